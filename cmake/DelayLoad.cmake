@@ -1,0 +1,36 @@
+# Import libraries that load a system DLL at the first call of one of its functions instead of at process
+# start: for DLLs that the installer needs only once its window is up (network, system proxy, shell). Each
+# .def in cmake/delay_load/ lists the functions the program calls; one not listed there is imported at start
+# as before, or does not link.
+# A DLL that cannot be loaded at that first call ends the process with an exception, as a missing import
+# would have at start.
+
+find_program(VEXO_DLLTOOL NAMES ${CMAKE_C_COMPILER_TARGET}-dlltool i686-w64-mingw32-dlltool REQUIRED)
+
+# vexo_delay_load(<dll base name>): the target delay::<name>, linked in place of the plain system library.
+function(vexo_delay_load name)
+  set(def ${PROJECT_SOURCE_DIR}/cmake/delay_load/${name}.def)
+  set(library ${PROJECT_BINARY_DIR}/delay_load/lib${name}_delay.a)
+  add_custom_command(OUTPUT ${library}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/delay_load
+    COMMAND ${VEXO_DLLTOOL} -k --input-def ${def} --dllname ${name}.dll --output-delaylib ${library}
+    DEPENDS ${def}
+    COMMENT "Making the delay-load import library of ${name}.dll"
+    VERBATIM)
+  add_custom_target(delay_load_${name}_import DEPENDS ${library})
+  # Users of the interface library wait for the import library through its dependency.
+  add_library(delay_load_${name} INTERFACE)
+  target_link_libraries(delay_load_${name} INTERFACE ${library})
+  # ld drops the code of an import-library member whose function symbol nothing names, which here is the
+  # loading thunk that the member's table slot points at (calls go through the slot): name each one.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
+  file(STRINGS ${def} functions REGEX "@[0-9]+$")
+  list(TRANSFORM functions PREPEND "LINKER:-u,_")
+  target_link_options(delay_load_${name} INTERFACE ${functions})
+  add_dependencies(delay_load_${name} delay_load_${name}_import)
+  add_library(delay::${name} ALIAS delay_load_${name})
+endfunction()
+
+vexo_delay_load(winhttp)
+vexo_delay_load(crypt32)
+vexo_delay_load(shell32)
