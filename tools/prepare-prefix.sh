@@ -9,7 +9,8 @@ source "$(dirname "$0")/lib/common.sh"
 source "$VEXO_ROOT/tools/lib/test-pki.sh"
 : "${WINEPREFIX:?run inside a wine session}"
 
-"$VEXO_ROOT/cmake/deps/7zip.sh"
+# A dependency prefix given from elsewhere (VEXO_DEPS_DIR) comes with its 7-Zip built.
+[ -n "${VEXO_DEPS_DIR:-}" ] || "$VEXO_ROOT/cmake/deps/7zip.sh"
 seven_zip=$(vexo_deps_dir)/bin/7z.exe
 add_root_cert=$VEXO_BUILD_DIR/tools/wine/add_root_cert.exe
 [ -f "$seven_zip" ] || die "missing $seven_zip"
@@ -23,11 +24,19 @@ stamp=$WINEPREFIX/.vexo-prefix-$inputs
 log "preparing wine prefix $WINEPREFIX"
 rm -f "$WINEPREFIX"/.vexo-prefix-*
 wineboot -i </dev/null >/dev/null 2>&1
-for face in "Microsoft YaHei" "微软雅黑" "SimSun" "宋体" "NSimSun" "SimHei" "黑体"; do
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'WenQuanYi Micro Hei' /f \
-    </dev/null >/dev/null 2>&1
-done
-wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+# The user's settings go in with one regedit import (each "wine reg" is a program start, slow under
+# emulation): CJK font replacements for the face names the UI uses, and no crash dialog.
+settings=$WINEPREFIX/vexo-settings.reg
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+  for face in "Microsoft YaHei" "微软雅黑" "SimSun" "宋体" "NSimSun" "SimHei" "黑体"; do
+    printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
+  done
+  printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n'
+} | { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$settings"
+wine regedit /S "$(winepath -w "$settings" 2>/dev/null </dev/null)" </dev/null >/dev/null 2>&1 ||
+  die "regedit could not import the prefix's settings"
+rm -f "$settings"
 # Nor a debugger for a crashing program: the installer's shell refresh (RunDll32 with a user32 function that
 # wine lacks) would otherwise start winedbg, whose console window opens over the done page and takes a core
 # for its backtrace. wine starts winedbg when the key names no debugger, so it names one that does not exist;

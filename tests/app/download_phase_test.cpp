@@ -16,6 +16,7 @@
 #include "net/net_settings.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/test_server.h"
+#include "tests/support/time_scale.h"
 #include "tests/sys/sys_test_support.h"
 
 namespace {
@@ -56,7 +57,7 @@ std::string Pattern(std::size_t size) {
 
 void SetPackageMode(const std::string& mode) {
   vexo::test::WriteWholeFile(kServerDir + L"\\package-mode", mode);
-  ::Sleep(400);
+  ::Sleep(vexo::test::Scaled(400));
 }
 
 // The Range headers the package listener received since the log was cleared, in order ("" for none).

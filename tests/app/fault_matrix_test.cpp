@@ -14,6 +14,7 @@
 #include "tests/app/installer_driver.h"
 #include "tests/app/zip_writer.h"
 #include "tests/sys/sys_test_support.h"
+#include "tests/support/time_scale.h"
 #include "tests/xcgui/screen.h"
 
 namespace {
@@ -36,6 +37,15 @@ class PrintMatrix : public ::testing::Environment {
   }
 };
 const auto* const kPrinter = ::testing::AddGlobalTestEnvironment(new PrintMatrix);
+
+// Whether the row named `name` runs: every row, unless VEXO_FAULT_ROWS names the rows to run, separated by
+// "|" (a quick run on a slow machine).
+bool RowSelected(const char* name) {
+  char rows[1024] = {};
+  const DWORD length = ::GetEnvironmentVariableA("VEXO_FAULT_ROWS", rows, sizeof(rows));
+  if (length == 0 || length >= sizeof(rows)) return true;
+  return ("|" + std::string(rows) + "|").find("|" + std::string(name) + "|") != std::string::npos;
+}
 
 // The line after "shown: " in the log: the message the progress page showed.
 std::string ShownMessage(const std::string& log) {
@@ -94,8 +104,9 @@ class FaultMatrix : public ::testing::Test {
     vexo::test::SetPackageMode("ok");
   }
 
-  // Runs one row against a fresh installer whose install folder is `folder` (empty: the default).
+  // Runs one row (when selected) against a fresh installer whose install folder is `folder` (empty: the default).
   void Run(const FaultCase& c, std::wstring folder = L"") {
+    if (!RowSelected(c.name)) return;
     SCOPED_TRACE(c.name);
     if (folder.empty()) folder = folder_;
     const auto begin = std::chrono::steady_clock::now();
@@ -111,7 +122,8 @@ class FaultMatrix : public ::testing::Test {
     // The worker logs the outcome before the UI thread shows the failure page and logs its message; the
     // retry button can be clicked only after that.
     std::string shown;
-    for (int waited_ms = 0; (shown = ShownMessage(installer.Log())).empty() && waited_ms < 10000; waited_ms += 100) {
+    for (DWORD waited_ms = 0; (shown = ShownMessage(installer.Log())).empty() && waited_ms < vexo::test::Scaled(10000);
+         waited_ms += 100) {
       ::Sleep(100);
     }
     EXPECT_NE(shown.find(Utf8(c.words)), std::string::npos) << shown;
@@ -306,12 +318,13 @@ TEST_F(FaultMatrix, SlowClosingDuringTheUnpackFinishesTheInstallFirst) {
   InstallerDriver installer;
   ASSERT_TRUE(installer.started());
   installer.Click(Element::kInstall);
-  for (int waited = 0; waited < 60000 && installer.Log().find("verify:") == std::string::npos; waited += 20) {
+  for (DWORD waited = 0; waited < vexo::test::Scaled(60000) && installer.Log().find("verify:") == std::string::npos;
+       waited += 20) {
     ::Sleep(20);
   }
   ASSERT_NE(installer.Log().find("verify:"), std::string::npos) << installer.Log();
   xcgui_test::Keys("alt+F4");
-  ::Sleep(500);
+  ::Sleep(vexo::test::Scaled(500));
   const bool hidden = !::IsWindowVisible(installer.window());
   const bool still_running = installer.WaitForExit(0) == -1;
   EXPECT_TRUE(hidden);

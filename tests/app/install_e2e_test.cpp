@@ -12,6 +12,7 @@
 #include "tests/app/install_traces.h"
 #include "tests/support/proxy_setting.h"
 #include "tests/support/test_server.h"
+#include "tests/support/time_scale.h"
 #include "tests/app/installer_driver.h"
 #include "tests/sys/folder_dialog_driver.h"
 #include "tests/sys/sys_test_support.h"
@@ -132,7 +133,7 @@ TEST_F(InstallerEndToEnd, DefaultInstallThenLaunch) {
   EXPECT_EQ(installer.WaitForExit(), 0);
   // The client's own window shows up; close it again.
   HWND client = nullptr;
-  for (int waited = 0; waited < 10000 && client == nullptr; waited += 100) {
+  for (DWORD waited = 0; waited < vexo::test::Scaled(10000) && client == nullptr; waited += 100) {
     client = ::FindWindowW(nullptr, L"Vexo助手");
     ::Sleep(100);
   }
@@ -142,7 +143,7 @@ TEST_F(InstallerEndToEnd, DefaultInstallThenLaunch) {
   HANDLE client_process = ::OpenProcess(SYNCHRONIZE, FALSE, client_id);
   ::PostMessageW(client, WM_CLOSE, 0, 0);
   if (client_process != nullptr) {
-    EXPECT_EQ(::WaitForSingleObject(client_process, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(::WaitForSingleObject(client_process, vexo::test::Scaled(10000)), WAIT_OBJECT_0);
     ::CloseHandle(client_process);
   }
 }
@@ -237,7 +238,7 @@ TEST_F(InstallerEndToEnd, ASecondInstallerHandsOverToTheFirstAndEnds) {
   PROCESS_INFORMATION info{};
   ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
   ::CloseHandle(info.hThread);
-  EXPECT_EQ(::WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(::WaitForSingleObject(info.hProcess, vexo::test::Scaled(10000)), WAIT_OBJECT_0);
   DWORD code = 1;
   ::GetExitCodeProcess(info.hProcess, &code);
   ::CloseHandle(info.hProcess);
@@ -293,7 +294,8 @@ TEST_F(InstallerEndToEnd, ClosingDuringTheDownloadEndsAtOnceWithNothingRegistere
   InstallerDriver installer;
   ASSERT_TRUE(installer.started());
   installer.Click(Element::kInstall);
-  for (int waited = 0; waited < 10000 && vexo::test::PackageRequests().find("slow") == std::string::npos;
+  const DWORD bound = vexo::test::Scaled(10000);
+  for (DWORD waited = 0; waited < bound && vexo::test::PackageRequests().find("slow") == std::string::npos;
        waited += 50) {
     ::Sleep(50);
   }

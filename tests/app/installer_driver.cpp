@@ -5,6 +5,7 @@
 
 #include "runtime/win/scoped_handles.h"
 #include "tests/sys/sys_test_support.h"
+#include "tests/support/time_scale.h"
 #include "tests/xcgui/screen.h"
 #include "xcgui/xcgui.h"
 
@@ -117,7 +118,7 @@ std::wstring InstallerPath() {
 void SetPackageMode(const std::string& mode) {
   WriteWholeFile(std::wstring(L"" VEXO_E2E_SERVER_DIR) + L"\\package-mode", mode);
   // The listener reads the mode at each request and follows "down" within 0.1 s.
-  ::Sleep(400);
+  ::Sleep(vexo::test::Scaled(400));
 }
 
 std::string PackageRequests() {
@@ -157,23 +158,24 @@ InstallerDriver::InstallerDriver(const std::wstring& temp_folder)
   process_ = info.hProcess;
   ui_thread_ = info.dwThreadId;
   const DWORD start = ::GetTickCount();
-  while (::GetTickCount() - start < kStartTimeoutMs) {
+  const DWORD start_bound = vexo::test::Scaled(kStartTimeoutMs);
+  while (::GetTickCount() - start < start_bound) {
     if ((window_ = FindInstallerWindow(info.dwProcessId)) != nullptr) break;
     if (::WaitForSingleObject(process_, 50) == WAIT_OBJECT_0) return;
   }
   // The window shows before the install folders are worked out; wait for those, and let the first paint
   // happen before any input arrives.
-  while (window_ != nullptr && Log().find("start: ") == std::string::npos && ::GetTickCount() - start < kStartTimeoutMs) {
+  while (window_ != nullptr && Log().find("start: ") == std::string::npos && ::GetTickCount() - start < start_bound) {
     ::Sleep(50);
   }
-  ::Sleep(300);
+  ::Sleep(vexo::test::Scaled(300));
 }
 
 InstallerDriver::~InstallerDriver() {
   if (process_ == nullptr) return;
   if (::WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) {
     ::TerminateProcess(process_, 1);
-    ::WaitForSingleObject(process_, 5000);
+    ::WaitForSingleObject(process_, vexo::test::Scaled(5000));
   }
   ::CloseHandle(process_);
 }
@@ -205,7 +207,7 @@ std::string InstallerDriver::WaitForOutcomeCount(int count, DWORD timeout_ms) {
       outcomes.push_back(log.substr(at + 9, end == std::string::npos ? std::string::npos : end - at - 9));
     }
     if (static_cast<int>(outcomes.size()) >= count) return outcomes[static_cast<std::size_t>(count) - 1];
-    if (::GetTickCount() - start > timeout_ms) return std::string();
+    if (::GetTickCount() - start > vexo::test::Scaled(timeout_ms)) return std::string();
     ::Sleep(100);
   }
 }
@@ -213,7 +215,8 @@ std::string InstallerDriver::WaitForOutcomeCount(int count, DWORD timeout_ms) {
 std::string InstallerDriver::WaitForOutcome(DWORD timeout_ms) { return WaitForOutcomeCount(1, timeout_ms); }
 
 long InstallerDriver::WaitForExit(DWORD timeout_ms) {
-  if (process_ == nullptr || ::WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0) return -1;
+  if (process_ == nullptr) return -1;
+  if (::WaitForSingleObject(process_, vexo::test::Scaled(timeout_ms)) != WAIT_OBJECT_0) return -1;
   DWORD code = 0;
   ::GetExitCodeProcess(process_, &code);
   return static_cast<long>(code);

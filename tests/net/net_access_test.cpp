@@ -15,6 +15,7 @@
 #include "tests/net/progress_log.h"
 #include "tests/net/recording_sink.h"
 #include "tests/net/test_server_urls.h"
+#include "tests/support/time_scale.h"
 
 namespace rg_Pelor_ShiChuang_WangLao {
 namespace {
@@ -454,7 +455,7 @@ TEST_F(NetAccessTest, AStalledTransferEndsAfterTheStallTime) {
   EXPECT_EQ(response.GetBody().GetLength(), 100);
   // libcurl averages the speed over its last five seconds, so the stall shows that much later.
   EXPECT_GE(elapsed, 1500u);
-  EXPECT_LT(elapsed, 15000u);
+  EXPECT_LT(elapsed, vexo::test::Scaled(15000));
 }
 
 TEST_F(NetAccessTest, OddHeaderBytesAndInvalidUtf8BodiesAreHandled) {

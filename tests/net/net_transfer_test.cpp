@@ -15,6 +15,7 @@
 #include "tests/support/message_pump.h"
 #include "tests/net/progress_log.h"
 #include "tests/net/test_server_urls.h"
+#include "tests/support/time_scale.h"
 
 namespace rg_Pelor_ShiChuang_WangLao {
 namespace {
@@ -192,7 +193,7 @@ bool RunWithoutPumping(const std::function<void()>& work) {
     delete task;
     return false;
   }
-  return ::WaitForSingleObject(thread.get(), 30000) == WAIT_OBJECT_0;
+  return ::WaitForSingleObject(thread.get(), vexo::test::Scaled(30000)) == WAIT_OBJECT_0;
 }
 
 void DispatchWaitingMessages() {

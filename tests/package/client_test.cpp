@@ -11,6 +11,7 @@
 #include "runtime/win/scoped_handles.h"
 #include "runtime/win/windows_api.h"
 #include "tests/package/staged_install.h"
+#include "tests/support/time_scale.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_P(ClientTest, ShowsWhatIsInstalledWhereAndEndsWithZeroWhenClosed) {
   ASSERT_TRUE(process);
 
   WindowSearch search{::GetProcessId(process.get())};
-  for (DWORD waited = 0; search.found == nullptr && waited < kDeadlineMs; waited += kPollMs) {
+  for (DWORD waited = 0; search.found == nullptr && waited < vexo::test::Scaled(kDeadlineMs); waited += kPollMs) {
     ::Sleep(kPollMs);
     ::EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
   }
@@ -97,7 +98,7 @@ TEST_P(ClientTest, ShowsWhatIsInstalledWhereAndEndsWithZeroWhenClosed) {
       << "the version is not shown";
 
   GetParam().close(search.found);
-  const bool ended = ::WaitForSingleObject(process.get(), kDeadlineMs) == WAIT_OBJECT_0;
+  const bool ended = ::WaitForSingleObject(process.get(), vexo::test::Scaled(kDeadlineMs)) == WAIT_OBJECT_0;
   if (!ended) ::TerminateProcess(process.get(), 1);
   ASSERT_TRUE(ended) << "the client did not end";
   DWORD exit_code = 1;

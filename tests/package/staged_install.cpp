@@ -10,6 +10,7 @@
 #include "sys/registry.h"
 #include "sys/shortcut.h"
 #include "sys/special_folder.h"
+#include "tests/support/time_scale.h"
 
 namespace vexo::test {
 
@@ -62,7 +63,7 @@ bool WaitForChildrenOf(DWORD parent_id, const FILETIME& since) {
     if (::GetProcessTimes(child.get(), &created, &exited, &kernel, &user) && Ticks(created) < Ticks(since)) {
       continue;
     }
-    if (::WaitForSingleObject(child.get(), kFollowerTimeoutMs) != WAIT_OBJECT_0) all_ended = false;
+    if (::WaitForSingleObject(child.get(), vexo::test::Scaled(kFollowerTimeoutMs)) != WAIT_OBJECT_0) all_ended = false;
   }
   return all_ended;
 }
@@ -136,7 +137,7 @@ win::ScopedHandle StagedInstall::StartClient() const {
   }
   win::ScopedHandle process(info.hProcess);
   win::ScopedHandle thread(info.hThread);
-  ::WaitForInputIdle(process.get(), kFollowerTimeoutMs);
+  ::WaitForInputIdle(process.get(), vexo::test::Scaled(kFollowerTimeoutMs));
   return process;
 }
 

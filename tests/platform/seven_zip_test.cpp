@@ -12,6 +12,7 @@
 
 #include "runtime/win/scoped_handles.h"
 #include "tests/platform/fixture_files.h"
+#include "tests/support/time_scale.h"
 
 namespace vexo::test {
 namespace {
@@ -33,7 +34,7 @@ std::optional<DWORD> RunHidden(std::wstring command_line) {
   }
   win::ScopedHandle process(info.hProcess);
   win::ScopedHandle thread(info.hThread);
-  if (WaitForSingleObject(process.get(), kSevenZipTimeoutMs) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process.get(), vexo::test::Scaled(kSevenZipTimeoutMs)) != WAIT_OBJECT_0) {
     TerminateProcess(process.get(), 1);
     return std::nullopt;
   }

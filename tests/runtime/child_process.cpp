@@ -3,6 +3,7 @@
 #include <set>
 
 #include "runtime/win/scoped_handles.h"
+#include "tests/support/time_scale.h"
 
 namespace testing_support {
 
@@ -93,7 +94,7 @@ ChildOutcome RunChildAnsweringBoxes(const std::wstring& program, const std::wstr
     }
     if (::WaitForSingleObject(process.get(), 50) == WAIT_OBJECT_0) break;
     waited += 50;
-    if (waited >= timeout_ms) {
+    if (waited >= vexo::test::Scaled(timeout_ms)) {
       outcome.timed_out = true;
       ::TerminateProcess(process.get(), 1);
       ::WaitForSingleObject(process.get(), INFINITE);

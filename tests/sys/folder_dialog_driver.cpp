@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/win/scoped_handles.h"
+#include "tests/support/time_scale.h"
 
 namespace vexo::test {
 
@@ -49,15 +50,15 @@ HWND FindDialog(DWORD thread) {
 std::wstring TextOf(HWND window) {
   wchar_t text[MAX_PATH] = {};
   DWORD_PTR copied = 0;
-  ::SendMessageTimeoutW(window, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kFindTimeoutMs,
-                        &copied);
+  ::SendMessageTimeoutW(window, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                        vexo::test::Scaled(kFindTimeoutMs), &copied);
   return text;
 }
 
 bool WaitUntilClosed(HWND dialog, DWORD timeout_ms) {
   const DWORD start = ::GetTickCount();
   while (::IsWindow(dialog)) {
-    if (::GetTickCount() - start > timeout_ms) return false;
+    if (::GetTickCount() - start > vexo::test::Scaled(timeout_ms)) return false;
     ::Sleep(50);
   }
   return true;
@@ -81,13 +82,13 @@ void FolderDialogDriver::Drive(DWORD dialog_thread, const std::wstring& title, G
   HWND dialog = nullptr;
   const DWORD start = ::GetTickCount();
   while ((dialog = FindDialog(dialog_thread)) == nullptr) {
-    if (::GetTickCount() - start > kFindTimeoutMs) return;
+    if (::GetTickCount() - start > vexo::test::Scaled(kFindTimeoutMs)) return;
     ::Sleep(50);
   }
   observed_.dialog_found = true;
   // A message the dialog answers marks the point where its thread waits for input.
   DWORD_PTR ignored = 0;
-  ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, kFindTimeoutMs, &ignored);
+  ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, vexo::test::Scaled(kFindTimeoutMs), &ignored);
   observed_.folder_text = TextOf(::FindWindowExW(dialog, nullptr, L"Edit", nullptr));
 
   // A click on the dialog's heading gives the dialog the X keyboard focus without moving the focus

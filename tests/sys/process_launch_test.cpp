@@ -11,6 +11,7 @@
 
 #include "runtime/win/windows_api.h"
 #include "tests/sys/sys_test_support.h"
+#include "tests/support/time_scale.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::wstring ChildProgram() { return vexo::test::ExecutableFolder() + L"sys_test
 bool WaitForContent(const std::wstring& path, const std::string& content, DWORD timeout_ms) {
   const DWORD start = ::GetTickCount();
   while (ReadWholeFile(path) != content) {
-    if (::GetTickCount() - start > timeout_ms) return false;
+    if (::GetTickCount() - start > vexo::test::Scaled(timeout_ms)) return false;
     ::Sleep(20);
   }
   return true;
@@ -57,12 +58,13 @@ TEST(RunProgram, WaitForExitReturnsOnlyAfterTheChildHasEnded) {
 TEST(RunProgram, WithoutWaitReturnsWhileAConsoleChildStillRuns) {
   vexo::test::ScratchFolder scratch;
   const std::wstring marker = scratch.path() + L"ended.txt";
-  const std::wstring command = Quoted(ChildProgram()) + L" write-after 3000 " + Quoted(marker);
+  const std::wstring command =
+      Quoted(ChildProgram()) + L" write-after " + std::to_wstring(vexo::test::Scaled(3000)) + L" " + Quoted(marker);
   const DWORD start = ::GetTickCount();
   ASSERT_EQ(RunProgram(command.c_str(), false, 1), 1);
   const DWORD elapsed = ::GetTickCount() - start;
   EXPECT_EQ(ReadWholeFile(marker), "") << "the call waited for the child to end";
-  EXPECT_LT(elapsed, 2500u);
+  EXPECT_LT(elapsed, vexo::test::Scaled(2500));
   EXPECT_TRUE(WaitForContent(marker, "done", 15000));
 }
 

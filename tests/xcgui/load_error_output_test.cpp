@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/win/scoped_handles.h"
+#include "tests/support/time_scale.h"
 #include "tests/xcgui/test_support.h"
 
 namespace xcgui_test {
@@ -69,7 +70,7 @@ ProbeRun RunProbe(const std::vector<std::wstring>& members, bool give_stderr) {
   error_write.reset();
   output_write.reset();
   ProbeRun run;
-  if (WaitForSingleObject(process.get(), 30000) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process.get(), vexo::test::Scaled(30000)) != WAIT_OBJECT_0) {
     TerminateProcess(process.get(), 1);
     ADD_FAILURE() << "the probe did not end";
     return run;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "runtime/win/scoped_handles.h"
+#include "tests/support/time_scale.h"
 
 namespace xcgui_test {
 
@@ -29,7 +30,7 @@ bool RunHostProgram(const std::string& command) {
   vexo::win::ScopedHandle process(info.hProcess);
   vexo::win::ScopedHandle thread(info.hProcess ? info.hThread : nullptr);
   std::wstring marker_path = Widen("Z:" + marker);
-  for (int waited = 0; waited < 10000; waited += 5) {
+  for (DWORD waited = 0; waited < vexo::test::Scaled(10000); waited += 5) {
     if (DeleteFileW(marker_path.c_str())) return true;
     Sleep(5);
   }

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "tests/support/time_scale.h"
+
 namespace xcgui_test {
 namespace {
 
@@ -83,7 +85,7 @@ void PumpMessages(int milliseconds) {
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
-  DWORD end = GetTickCount() + timeout_ms;
+  DWORD end = GetTickCount() + vexo::test::Scaled(static_cast<DWORD>(timeout_ms));
   while (!done()) {
     if (static_cast<int>(end - GetTickCount()) <= 0) return done();
     PumpMessages(20);

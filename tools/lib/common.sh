@@ -62,7 +62,14 @@ vexo_toolchain_key() {
   printf '%s-mingw-posix-gcc%s' "$VEXO_ARCH" "$gcc"
 }
 VEXO_CACHE_ROOT=${VEXO_CACHE_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/vexo-deps}
-vexo_deps_dir() { printf '%s/%s' "$VEXO_CACHE_ROOT" "$(vexo_toolchain_key)"; }
+# VEXO_DEPS_DIR names a prefix built elsewhere instead: the test guest has no toolchain and uses the host's.
+vexo_deps_dir() {
+  if [ -n "${VEXO_DEPS_DIR:-}" ]; then
+    printf '%s' "$VEXO_DEPS_DIR"
+  else
+    printf '%s/%s' "$VEXO_CACHE_ROOT" "$(vexo_toolchain_key)"
+  fi
+}
 
 # Newest version of a Debian source package that the configured apt sources offer (empty if none).
 debian_source_version() {

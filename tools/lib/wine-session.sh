@@ -14,7 +14,8 @@ wine_session_stop() {
 }
 
 wine_session_start() {
-  export WINEPREFIX=$VEXO_BUILD_DIR/wineprefix
+  # VEXO_WINEPREFIX may put it elsewhere (the test guest keeps its prefix on its own disk).
+  export WINEPREFIX=${VEXO_WINEPREFIX:-$VEXO_BUILD_DIR/wineprefix}
   # The x86_64 target's programs, and its prefix (a 64-bit one), go through wine's 64-bit loader.
   if [ "$VEXO_ARCH" = x86_64 ]; then
     export PATH=$VEXO_ROOT/tools/lib/wine64-launcher:$PATH WINELOADER=/usr/lib/wine/wine64

@@ -1,0 +1,23 @@
+# Read by CTest before the tests' own files: every test's time limit stretched by VEXO_TIME_SCALE, the one
+# factor by which the tests' own bounds grow on a slower machine (the test guest); unchanged when unset.
+if(DEFINED ENV{VEXO_TIME_SCALE})
+  function(set_tests_properties)
+    # Each argument passed on whole (a bracket argument keeps a list value such as ENVIRONMENT as one).
+    set(code "_set_tests_properties(")
+    set(is_limit FALSE)
+    math(EXPR last "${ARGC} - 1")
+    foreach(i RANGE ${last})
+      set(value "${ARGV${i}}")
+      if(is_limit)
+        math(EXPR value "${value} * $ENV{VEXO_TIME_SCALE}")
+      endif()
+      string(APPEND code " [==[${value}]==]")
+      if(value STREQUAL "TIMEOUT")
+        set(is_limit TRUE)
+      else()
+        set(is_limit FALSE)
+      endif()
+    endforeach()
+    cmake_language(EVAL CODE "${code})")
+  endfunction()
+endif()
