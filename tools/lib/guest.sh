@@ -58,8 +58,11 @@ guest_boot() {
   : >"$job/output"
   rm -f "$job/status"
   local status=0
+  # The processor: qemu's fullest, less what its emulation gets wrong (see docs/test-platform.md): SMAP
+  # faults the guest's kernel once wine starts, and the VAES instructions decrypt wrongly. One processor:
+  # more threads of emulation ran wine slower.
   timeout --kill-after=10 "$limit" qemu-system-x86_64 -nodefaults -display none -no-reboot \
-    -accel tcg,tb-size=1024 -cpu max,-smap -smp 1 -m 6144 \
+    -accel tcg,tb-size=1024 -cpu max,-smap,-vaes,-vpclmulqdq -smp 1 -m 6144 \
     -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
     -append "root=/dev/vda rw console=ttyS0 init=/sbin/vexo-guest-init panic=-1 quiet" \
     -drive "file=$image/disk.raw,format=raw,if=virtio,snapshot=$snapshot" \
@@ -113,6 +116,8 @@ guest_image_ensure() {
     "deb http://deb.debian.org/debian $VEXO_GUEST_SUITE-updates main" \
     "deb http://deb.debian.org/debian-security $VEXO_GUEST_SUITE-security main" || die "mmdebstrap failed"
   install -m 755 "$VEXO_ROOT/tools/guest/guest-init" "$root/sbin/vexo-guest-init"
+  # mmdebstrap writes no hosts file; without one "localhost" does not resolve (the tests' proxy needs it).
+  printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
   cp "$(ls "$root"/boot/vmlinuz-* | tail -n1)" "$dir.part/vmlinuz"
   cp "$(ls "$root"/boot/initrd.img-* | tail -n1)" "$dir.part/initrd.img"
   rm -rf "$root"/var/cache/apt/archives/*.deb "$root"/var/lib/apt/lists/*
