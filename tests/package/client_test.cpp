@@ -74,7 +74,7 @@ class ClientTest : public testing::TestWithParam<CloseCase> {};
 
 TEST_P(ClientTest, ShowsWhatIsInstalledWhereAndEndsWithZeroWhenClosed) {
   StagedInstall install;
-  ASSERT_TRUE(install.ok());
+  ASSERT_TRUE(install.ok()) << install.failure();
   vexo::win::ScopedHandle process = install.StartClient();
   ASSERT_TRUE(process);
 

@@ -42,7 +42,7 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> items) {
 
 TEST(SamplePackage, ListNamesExactlyTheUnpackedFilesAmongThemBothPrograms) {
   StagedInstall install;
-  ASSERT_TRUE(install.ok());
+  ASSERT_TRUE(install.ok()) << install.failure();
   std::vector<std::wstring> unpacked;
   CollectFiles(install.folder(), L"", unpacked);
 

@@ -71,13 +71,32 @@ bool WaitForChildrenOf(DWORD parent_id, const FILETIME& since) {
 }  // namespace
 
 StagedInstall::StagedInstall(const std::wstring& folder_name) {
-  if (scratch_.path().empty()) return;
+  if (scratch_.path().empty()) {
+    failure_ = "cannot create a scratch folder (error " + std::to_string(::GetLastError()) + ")";
+    return;
+  }
   folder_ = scratch_.path() + folder_name + L"\\";
   const std::wstring command = Text(sys::GetSpecialFolder(sys::kSystem)) + L"7z.exe x \"" +
                                std::wstring(L"" VEXO_SAMPLE_PACKAGE) + L"\" -o\"" + folder_ + L"\" -y -aoa -bso0 -bsp0";
-  if (!sys::RunProgram(command.c_str(), true, SW_HIDE)) return;
+  std::uint32_t exit_code = 0;
+  if (!sys::RunProgramToExit(command.c_str(), SW_HIDE, &exit_code)) {
+    failure_ = "cannot run 7z.exe (error " + std::to_string(::GetLastError()) + ")";
+    return;
+  }
+  if (exit_code != 0) {
+    failure_ = "7z.exe exited with " + std::to_string(exit_code);
+    return;
+  }
   listed_ = ReadList(folder_ + product::kUninstallListName);
-  ok_ = !listed_.empty() && Register(folder_, folder_);
+  if (listed_.empty()) {
+    failure_ = "the unpacked package has no uninstall list";
+    return;
+  }
+  if (!Register(folder_, folder_)) {
+    failure_ = "cannot write the shortcuts or the uninstall keys";
+    return;
+  }
+  ok_ = true;
 }
 
 StagedInstall::~StagedInstall() {

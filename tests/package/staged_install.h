@@ -30,6 +30,8 @@ class StagedInstall {
   StagedInstall& operator=(const StagedInstall&) = delete;
 
   bool ok() const { return ok_; }
+  // What could not be done when ok() is false.
+  const std::string& failure() const { return failure_; }
   // The folder the package was unpacked into, ending in a backslash.
   const std::wstring& folder() const { return folder_; }
   // The folder around it, where nothing of the installation lives; ends in a backslash.
@@ -58,6 +60,7 @@ class StagedInstall {
   std::wstring folder_;
   std::vector<std::wstring> listed_;
   bool ok_ = false;
+  std::string failure_;
 };
 
 }  // namespace vexo::test

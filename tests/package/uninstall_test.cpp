@@ -60,7 +60,7 @@ class UninstallTest : public testing::Test {
   UninstallTest() = default;
   explicit UninstallTest(const std::wstring& folder_name) : install_(folder_name) {}
 
-  void SetUp() override { ASSERT_TRUE(install_.ok()) << "the installation could not be staged"; }
+  void SetUp() override { ASSERT_TRUE(install_.ok()) << install_.failure(); }
 
   std::wstring Installed(const std::wstring& entry) const { return install_.folder() + entry; }
 
