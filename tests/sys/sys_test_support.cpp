@@ -18,10 +18,19 @@ ScratchFolder::ScratchFolder(const std::wstring& parent) {
   wchar_t temp[MAX_PATH + 1] = {};
   if (parent.empty() && ::GetTempPathW(MAX_PATH + 1, temp) == 0) return;
   const std::wstring base = parent.empty() ? std::wstring(temp) : parent;
-  std::wstring candidate = base + L"vexo-sys-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                           std::to_wstring(++g_counter) + L"\\";
-  RemoveTree(candidate);
-  if (::CreateDirectoryW(candidate.c_str(), nullptr)) path_ = candidate;
+  // Process ids are reused (under wine within one session), and a folder an earlier process left behind
+  // may hold files that cannot be removed (a program still running from it): a name already taken is
+  // cleared if it can be, else passed over.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring candidate = base + L"vexo-sys-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                   std::to_wstring(++g_counter) + L"\\";
+    RemoveTree(candidate);
+    if (::CreateDirectoryW(candidate.c_str(), nullptr)) {
+      path_ = candidate;
+      return;
+    }
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) return;
+  }
 }
 
 ScratchFolder::~ScratchFolder() {
