@@ -3,9 +3,20 @@
 # the 7-Zip console) and its start-up against a bare window, on one loopback HTTPS server, one wine prefix and
 # one set of packages. Does its own set-up (packages, build, packages made in the build tree, wine session,
 # server) and ends every process it starts.
+# Measures the target whose suites the machine runs: where it runs 32-bit programs both targets, one after
+# the other, else the x86_64 build; VEXO_ARCH names one (and VEXO_INSTALLER, another build's Install.exe,
+# keeps to the machine's target). Every program measured (the limit, the bare window) is of that target.
 # Usage: bench/installer/run.sh [-r ROUNDS] [SIZE_MB...]   (default: 5 rounds, packages of 10 70 300 MB)
 set -euo pipefail
 source "$(dirname "$0")/../../tools/lib/common.sh"
+if [ -z "$vexo_arch_given" ] && [ -z "${VEXO_INSTALLER:-}" ] && machine_runs_i686; then
+  log "this machine runs 32-bit programs: measuring the i686 build, then the x86_64 build"
+  status=0
+  for arch in i686 x86_64; do
+    VEXO_ARCH=$arch "$0" "$@" || status=$?
+  done
+  exit "$status"
+fi
 source "$VEXO_ROOT/tools/lib/wine-session.sh"
 vexo_set_run_target
 log "measuring the $VEXO_ARCH build: $target_reason"
@@ -66,7 +77,15 @@ for attempt in $(seq 600); do
 done
 
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores; load before: $(uptime)"
+echo "target $VEXO_ARCH; $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores; load before: $(uptime)"
 wine "$work/installer_bench.exe" "$(windows_path "$serve_dir/installpack.zip")" "$(windows_path "$packages")" \
   "$(windows_path "$stripped")" "$rounds" "${sizes[@]}" </dev/null
+# The step beyond the limit, measured only: unpacking while the package arrives.
+for size in "${sizes[@]}"; do
+  echo "$size MB package: download then unpack, against unpacking while it arrives ($rounds rounds)"
+  ln -f "$packages/installpack-${size}MB.zip" "$serve_dir/installpack.zip"
+  wine "$work/overlap_bench.exe" "https://localhost:$VEXO_PACKAGE_PORT/installpack.zip" \
+    "$(windows_path "$work/overlap-package.zip")" "$(windows_path "$work/overlap-target")" "$rounds" </dev/null
+done
+rm -f "$serve_dir/installpack.zip"
 echo "load after: $(uptime)"

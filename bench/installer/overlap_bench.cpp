@@ -1,0 +1,291 @@
+// What unpacking while the package still arrives would be worth: the same download (the project's libcurl,
+// 512 KiB reads from the connection, the package written to a file through a 1 MiB buffer) and the same
+// unpacker (bench/installer/zip_stream), three ways: one after the other; overlapped, the unpacker on a
+// thread of its own taking each megabyte as it arrives; and inline, the download's thread unpacking each
+// piece as it arrives. Run it with bench/installer/run.sh, which starts the
+// server and serves each package in turn.
+//
+//   overlap_bench URL PACKAGE_FILE TARGET_FOLDER ROUNDS
+//
+// Prints each round and the medians: "then" is download + unpack, "overlapped" and "inline" the time until
+// both the file and every member are written. Exits 1 when any run failed (it says why), else 0.
+#include <curl/curl.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/installer/spread.h"
+#include "bench/installer/zip_stream.h"
+#include "net/curl_wraper.h"
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 1 << 20;
+// How far the download may run ahead of the unpacker before it waits.
+constexpr std::size_t kMaxQueuedBlocks = 64;
+
+double Now() {
+  LARGE_INTEGER frequency, counter;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&counter);
+  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct EasyCleanup {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+
+// Blocks of the package handed from the download's thread to the unpacker's, in order; an empty block ends.
+class BlockQueue {
+ public:
+  void Push(std::vector<unsigned char> block) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return blocks_.size() < kMaxQueuedBlocks; });
+    blocks_.push_back(std::move(block));
+    ready_.notify_one();
+  }
+  std::vector<unsigned char> Pop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [this] { return !blocks_.empty(); });
+    std::vector<unsigned char> block = std::move(blocks_.front());
+    blocks_.erase(blocks_.begin());
+    room_.notify_one();
+    return block;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable room_;
+  std::vector<std::vector<unsigned char>> blocks_;
+};
+
+// Where the downloaded bytes go: the package file, and also the unpacker's queue (overlapped) or the
+// unpacker itself (inline).
+struct Sink {
+  std::FILE* file = nullptr;
+  BlockQueue* queue = nullptr;
+  vexo::bench::ZipStream* unzip = nullptr;
+  std::vector<unsigned char> block;
+};
+
+std::size_t WriteBody(char* bytes, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const std::size_t length = size * count;
+  if (std::fwrite(bytes, 1, length, sink->file) != length) return 0;
+  if (sink->unzip != nullptr) sink->unzip->Feed(reinterpret_cast<const unsigned char*>(bytes), length);
+  if (sink->queue != nullptr) {
+    sink->block.insert(sink->block.end(), bytes, bytes + length);
+    if (sink->block.size() >= kBlockBytes) {
+      sink->queue->Push(std::move(sink->block));
+      sink->block = {};
+      sink->block.reserve(kBlockBytes + vexo::net::kReceiveBufferBytes);
+    }
+  }
+  return length;
+}
+
+// Downloads `url` into `path` (and the queue or the unpacker, when given); the body's size, or -1 after
+// saying why.
+std::int64_t Download(const std::string& url, const std::wstring& path, BlockQueue* queue,
+                      vexo::bench::ZipStream* unzip = nullptr) {
+  std::vector<char> buffer(kBlockBytes);  // outlives the file, which may flush it when closed
+  File file(_wfopen(path.c_str(), L"wb"));
+  if (!file) {
+    std::fprintf(stderr, "overlap_bench: cannot create the package file\n");
+    return -1;
+  }
+  std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
+  Sink sink{file.get(), queue, unzip, {}};
+  std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
+  if (!easy) return -1;
+  curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(easy.get(), CURLOPT_BUFFERSIZE, vexo::net::kReceiveBufferBytes);
+  const CURLcode code = curl_easy_perform(easy.get());
+  long status = 0;
+  curl_off_t bytes = 0;
+  curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(easy.get(), CURLINFO_SIZE_DOWNLOAD_T, &bytes);
+  if (queue != nullptr && !sink.block.empty()) queue->Push(std::move(sink.block));
+  const bool closed = std::fclose(file.release()) == 0;
+  if (code != CURLE_OK || status != 200 || !closed) {
+    std::fprintf(stderr, "overlap_bench: download failed: %s, status %ld\n", curl_easy_strerror(code), status);
+    return -1;
+  }
+  return bytes;
+}
+
+struct Unpacked {
+  bool ok = false;
+  int files = 0;
+  std::uint64_t bytes = 0;
+};
+
+Unpacked Report(const vexo::bench::ZipStream& unzip) {
+  if (!unzip.Finished()) {
+    std::fprintf(stderr, "overlap_bench: unpack failed: %s\n",
+                 unzip.error().empty() ? "the archive ended early" : unzip.error().c_str());
+    return {};
+  }
+  return {true, unzip.files(), unzip.bytes_written()};
+}
+
+// Unpacks the package file into `folder`, reading it a block at a time.
+Unpacked UnpackFile(const std::wstring& package, const std::wstring& folder) {
+  File file(_wfopen(package.c_str(), L"rb"));
+  if (!file) return {};
+  vexo::bench::ZipStream unzip(folder);
+  std::vector<unsigned char> block(kBlockBytes);
+  for (;;) {
+    const std::size_t read = std::fread(block.data(), 1, block.size(), file.get());
+    if (read == 0 || !unzip.Feed(block.data(), read)) break;
+  }
+  return Report(unzip);
+}
+
+// Unpacks the blocks of `queue` into `folder` until the empty block, taking (and dropping) all of them
+// even after a failure so that the download never waits for room.
+Unpacked UnpackQueue(BlockQueue& queue, const std::wstring& folder) {
+  vexo::bench::ZipStream unzip(folder);
+  bool feeding = true;
+  for (std::vector<unsigned char> block = queue.Pop(); !block.empty(); block = queue.Pop()) {
+    if (feeding) feeding = unzip.Feed(block.data(), block.size());
+  }
+  return Report(unzip);
+}
+
+struct RoundFigures {
+  bool ok = false;
+  double download = 0;  // the serial run's download, or the overlapped run's download alone
+  double total = 0;
+  Unpacked unpacked;
+};
+
+bool FreshFolder(const std::wstring& folder) {
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  return std::filesystem::create_directories(folder, error);
+}
+
+RoundFigures RunSerial(const std::string& url, const std::wstring& package, const std::wstring& folder) {
+  RoundFigures figures;
+  if (!FreshFolder(folder)) return figures;
+  const double start = Now();
+  if (Download(url, package, nullptr) < 0) return figures;
+  figures.download = Now() - start;
+  figures.unpacked = UnpackFile(package, folder);
+  figures.total = Now() - start;
+  figures.ok = figures.unpacked.ok;
+  return figures;
+}
+
+RoundFigures RunOverlapped(const std::string& url, const std::wstring& package, const std::wstring& folder) {
+  RoundFigures figures;
+  if (!FreshFolder(folder)) return figures;
+  BlockQueue queue;
+  const double start = Now();
+  Unpacked unpacked;
+  std::thread unpacker([&] { unpacked = UnpackQueue(queue, folder); });
+  const std::int64_t bytes = Download(url, package, &queue);
+  figures.download = Now() - start;
+  queue.Push({});
+  unpacker.join();
+  figures.total = Now() - start;
+  figures.unpacked = unpacked;
+  figures.ok = bytes >= 0 && unpacked.ok;
+  return figures;
+}
+
+RoundFigures RunInline(const std::string& url, const std::wstring& package, const std::wstring& folder) {
+  RoundFigures figures;
+  if (!FreshFolder(folder)) return figures;
+  const double start = Now();
+  vexo::bench::ZipStream unzip(folder);
+  const std::int64_t bytes = Download(url, package, nullptr, &unzip);
+  figures.download = figures.total = Now() - start;
+  figures.unpacked = Report(unzip);
+  figures.ok = bytes >= 0 && figures.unpacked.ok;
+  return figures;
+}
+
+std::string Narrow(const wchar_t* text) {
+  std::string narrow;
+  for (; *text != L'\0'; ++text) narrow.push_back(static_cast<char>(*text));
+  return narrow;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: overlap_bench URL PACKAGE_FILE TARGET_FOLDER ROUNDS\n");
+    return 2;
+  }
+  const std::string url = Narrow(argv[1]);
+  const std::wstring package = argv[2];
+  const std::wstring folder = argv[3];
+  const int rounds = std::max(1, static_cast<int>(std::wcstol(argv[4], nullptr, 10)));
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return 1;
+  // One untimed run warms the server's and the system's caches for both.
+  bool ok = RunSerial(url, package, folder).ok;
+  std::vector<double> serial_totals, serial_downloads, overlapped_totals, overlapped_downloads, inline_totals;
+  for (int round = 0; ok && round < rounds; ++round) {
+    // The order turns round so that no way always runs on a machine another has just warmed.
+    RoundFigures serial, overlapped, in_line;
+    for (int turn = 0; turn < 3; ++turn) {
+      switch ((round + turn) % 3) {
+        case 0: serial = RunSerial(url, package, folder); break;
+        case 1: overlapped = RunOverlapped(url, package, folder); break;
+        default: in_line = RunInline(url, package, folder); break;
+      }
+    }
+    ok = serial.ok && overlapped.ok && in_line.ok && serial.unpacked.files == overlapped.unpacked.files &&
+         serial.unpacked.bytes == overlapped.unpacked.bytes && serial.unpacked.files == in_line.unpacked.files &&
+         serial.unpacked.bytes == in_line.unpacked.bytes;
+    std::printf("  round %d: then %.3f s (download %.3f + unpack %.3f); overlapped %.3f s (download %.3f); "
+                "inline %.3f s; %d files, %llu bytes\n",
+                round + 1, serial.total, serial.download, serial.total - serial.download, overlapped.total,
+                overlapped.download, in_line.total, serial.unpacked.files,
+                static_cast<unsigned long long>(serial.unpacked.bytes));
+    std::fflush(stdout);
+    serial_totals.push_back(serial.total);
+    serial_downloads.push_back(serial.download);
+    overlapped_totals.push_back(overlapped.total);
+    overlapped_downloads.push_back(overlapped.download);
+    inline_totals.push_back(in_line.total);
+  }
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  ::DeleteFileW(package.c_str());
+  curl_global_cleanup();
+  if (!ok) {
+    std::printf("  a run failed or the two unpacked different files\n");
+    return 1;
+  }
+  const auto then = vexo::bench::SpreadOf(serial_totals);
+  const auto overlapped = vexo::bench::SpreadOf(overlapped_totals);
+  const auto in_line = vexo::bench::SpreadOf(inline_totals);
+  std::printf("  median: then %s s (download %s), overlapped %s s (download %s), inline %s s: overlapped / then "
+              "%.2f, inline / then %.2f\n",
+              vexo::bench::Show(then, 1, 3).c_str(), vexo::bench::Show(vexo::bench::SpreadOf(serial_downloads), 1, 3).c_str(),
+              vexo::bench::Show(overlapped, 1, 3).c_str(),
+              vexo::bench::Show(vexo::bench::SpreadOf(overlapped_downloads), 1, 3).c_str(),
+              vexo::bench::Show(in_line, 1, 3).c_str(), overlapped.median / then.median, in_line.median / then.median);
+  return 0;
+}
