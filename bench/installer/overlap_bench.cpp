@@ -23,31 +23,26 @@
 #include <thread>
 #include <vector>
 
+#include "bench/installer/clock.h"
+#include "bench/installer/file_download.h"
 #include "bench/installer/spread.h"
 #include "bench/installer/zip_stream.h"
 #include "net/curl_wraper.h"
 
 namespace {
 
+using vexo::bench::DownloadToFile;
+using vexo::bench::Now;
+
+constexpr const char* kWho = "overlap_bench";
 constexpr std::size_t kBlockBytes = 1 << 20;
 // How far the download may run ahead of the unpacker before it waits.
 constexpr std::size_t kMaxQueuedBlocks = 64;
-
-double Now() {
-  LARGE_INTEGER frequency, counter;
-  ::QueryPerformanceFrequency(&frequency);
-  ::QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-struct EasyCleanup {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
 
 // Blocks of the package handed from the download's thread to the unpacker's, in order; an empty block ends.
 class BlockQueue {
@@ -74,62 +69,26 @@ class BlockQueue {
   std::vector<std::vector<unsigned char>> blocks_;
 };
 
-// Where the downloaded bytes go: the package file, and also the unpacker's queue (overlapped) or the
-// unpacker itself (inline).
-struct Sink {
-  std::FILE* file = nullptr;
-  BlockQueue* queue = nullptr;
-  vexo::bench::ZipStream* unzip = nullptr;
-  std::vector<unsigned char> block;
-};
-
-std::size_t WriteBody(char* bytes, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<Sink*>(user);
-  const std::size_t length = size * count;
-  if (std::fwrite(bytes, 1, length, sink->file) != length) return 0;
-  if (sink->unzip != nullptr) sink->unzip->Feed(reinterpret_cast<const unsigned char*>(bytes), length);
-  if (sink->queue != nullptr) {
-    sink->block.insert(sink->block.end(), bytes, bytes + length);
-    if (sink->block.size() >= kBlockBytes) {
-      sink->queue->Push(std::move(sink->block));
-      sink->block = {};
-      sink->block.reserve(kBlockBytes + vexo::net::kReceiveBufferBytes);
+// Hands the download's pieces to the unpacker's queue a megabyte at a time; Finish passes on the rest.
+class Blocks {
+ public:
+  explicit Blocks(BlockQueue& queue) : queue_(queue) {}
+  void Add(const char* bytes, std::size_t size) {
+    block_.insert(block_.end(), bytes, bytes + size);
+    if (block_.size() >= kBlockBytes) {
+      queue_.Push(std::move(block_));
+      block_ = {};
+      block_.reserve(kBlockBytes + vexo::net::kReceiveBufferBytes);
     }
   }
-  return length;
-}
+  void Finish() {
+    if (!block_.empty()) queue_.Push(std::move(block_));
+  }
 
-// Downloads `url` into `path` (and the queue or the unpacker, when given); the body's size, or -1 after
-// saying why.
-std::int64_t Download(const std::string& url, const std::wstring& path, BlockQueue* queue,
-                      vexo::bench::ZipStream* unzip = nullptr) {
-  std::vector<char> buffer(kBlockBytes);  // outlives the file, which may flush it when closed
-  File file(_wfopen(path.c_str(), L"wb"));
-  if (!file) {
-    std::fprintf(stderr, "overlap_bench: cannot create the package file\n");
-    return -1;
-  }
-  std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
-  Sink sink{file.get(), queue, unzip, {}};
-  std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
-  if (!easy) return -1;
-  curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(easy.get(), CURLOPT_BUFFERSIZE, vexo::net::kReceiveBufferBytes);
-  const CURLcode code = curl_easy_perform(easy.get());
-  long status = 0;
-  curl_off_t bytes = 0;
-  curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_getinfo(easy.get(), CURLINFO_SIZE_DOWNLOAD_T, &bytes);
-  if (queue != nullptr && !sink.block.empty()) queue->Push(std::move(sink.block));
-  const bool closed = std::fclose(file.release()) == 0;
-  if (code != CURLE_OK || status != 200 || !closed) {
-    std::fprintf(stderr, "overlap_bench: download failed: %s, status %ld\n", curl_easy_strerror(code), status);
-    return -1;
-  }
-  return bytes;
-}
+ private:
+  BlockQueue& queue_;
+  std::vector<unsigned char> block_;
+};
 
 struct Unpacked {
   bool ok = false;
@@ -187,7 +146,7 @@ RoundFigures RunSerial(const std::string& url, const std::wstring& package, cons
   RoundFigures figures;
   if (!FreshFolder(folder)) return figures;
   const double start = Now();
-  if (Download(url, package, nullptr) < 0) return figures;
+  if (DownloadToFile(url, package, kWho) < 0) return figures;
   figures.download = Now() - start;
   figures.unpacked = UnpackFile(package, folder);
   figures.total = Now() - start;
@@ -199,10 +158,13 @@ RoundFigures RunOverlapped(const std::string& url, const std::wstring& package, 
   RoundFigures figures;
   if (!FreshFolder(folder)) return figures;
   BlockQueue queue;
+  Blocks blocks(queue);
   const double start = Now();
   Unpacked unpacked;
   std::thread unpacker([&] { unpacked = UnpackQueue(queue, folder); });
-  const std::int64_t bytes = Download(url, package, &queue);
+  const std::int64_t bytes =
+      DownloadToFile(url, package, kWho, [&blocks](const char* piece, std::size_t size) { blocks.Add(piece, size); });
+  blocks.Finish();
   figures.download = Now() - start;
   queue.Push({});
   unpacker.join();
@@ -217,17 +179,13 @@ RoundFigures RunInline(const std::string& url, const std::wstring& package, cons
   if (!FreshFolder(folder)) return figures;
   const double start = Now();
   vexo::bench::ZipStream unzip(folder);
-  const std::int64_t bytes = Download(url, package, nullptr, &unzip);
+  const std::int64_t bytes = DownloadToFile(url, package, kWho, [&unzip](const char* piece, std::size_t size) {
+    unzip.Feed(reinterpret_cast<const unsigned char*>(piece), size);
+  });
   figures.download = figures.total = Now() - start;
   figures.unpacked = Report(unzip);
   figures.ok = bytes >= 0 && figures.unpacked.ok;
   return figures;
-}
-
-std::string Narrow(const wchar_t* text) {
-  std::string narrow;
-  for (; *text != L'\0'; ++text) narrow.push_back(static_cast<char>(*text));
-  return narrow;
 }
 
 }  // namespace
@@ -237,7 +195,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: overlap_bench URL PACKAGE_FILE TARGET_FOLDER ROUNDS\n");
     return 2;
   }
-  const std::string url = Narrow(argv[1]);
+  const std::string url = vexo::bench::Narrow(argv[1]);
   const std::wstring package = argv[2];
   const std::wstring folder = argv[3];
   const int rounds = std::max(1, static_cast<int>(std::wcstol(argv[4], nullptr, 10)));

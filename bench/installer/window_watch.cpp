@@ -88,13 +88,6 @@ class ScreenSampler {
 
 }  // namespace
 
-double Now() {
-  LARGE_INTEGER frequency, counter;
-  ::QueryPerformanceFrequency(&frequency);
-  ::QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 WindowWatch::WindowWatch(std::wstring title, DWORD stable_ms, DWORD timeout_ms)
     : title_(std::move(title)), thread_([this, stable_ms, timeout_ms] { Run(stable_ms, timeout_ms); }) {}
 

@@ -9,10 +9,10 @@
 #include <thread>
 #include <unordered_map>
 
+#include "bench/installer/clock.h"
+
 namespace vexo::bench {
 
-// Seconds on the performance counter, the clock of every figure the benchmark takes.
-double Now();
 
 class WindowWatch {
  public:
