@@ -108,7 +108,10 @@ Unpacked Report(const vexo::bench::ZipStream& unzip) {
 // Unpacks the package file into `folder`, reading it a block at a time.
 Unpacked UnpackFile(const std::wstring& package, const std::wstring& folder) {
   File file(_wfopen(package.c_str(), L"rb"));
-  if (!file) return {};
+  if (!file) {
+    std::fprintf(stderr, "overlap_bench: cannot read the package file\n");
+    return {};
+  }
   vexo::bench::ZipStream unzip(folder);
   std::vector<unsigned char> block(kBlockBytes);
   for (;;) {
@@ -139,7 +142,10 @@ struct RoundFigures {
 bool FreshFolder(const std::wstring& folder) {
   std::error_code error;
   std::filesystem::remove_all(folder, error);
-  return std::filesystem::create_directories(folder, error);
+  if (!error) std::filesystem::create_directories(folder, error);
+  if (!error) return true;
+  std::fprintf(stderr, "overlap_bench: cannot make an empty target folder: %s\n", error.message().c_str());
+  return false;
 }
 
 RoundFigures RunSerial(const std::string& url, const std::wstring& package, const std::wstring& folder) {
