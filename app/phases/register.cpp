@@ -39,7 +39,12 @@ bool WriteUninstallEntry(const CWString& key, const ProductRegistration& product
   ok = WriteText(key, L"Publisher", CWString(L"Vexo网络科技有限公司")) && ok;
   ok = WriteText(key, L"DisplayVersion", product.version) && ok;
   ok = WriteText(key, L"DisplayIcon", client) && ok;
-  ok = WriteText(key, L"UninstallString", CWString::Concat(product.install_folder, L"Uninstall.exe")) && ok;
+  // Windows runs these values as command lines: the program's path is quoted, or a folder with a space
+  // would make Windows try "C:\Program.exe" first.
+  const CWString uninstaller =
+      CWString::Concat(CWString::Concat(CWString(L"\""), product.install_folder), L"Uninstall.exe\"");
+  ok = WriteText(key, L"UninstallString", uninstaller) && ok;
+  ok = WriteText(key, L"QuietUninstallString", CWString::Concat(uninstaller, L" /S")) && ok;
   ok = WriteText(key, L"InstallLocation", product.install_folder) && ok;
   const bool size_ok =
       vexo::sys::WriteRegistryNumber(CWString::Concat(key, L"EstimatedSize"), kEstimatedSizeKb) != 0;

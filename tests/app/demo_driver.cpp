@@ -57,7 +57,7 @@ void PrintInstalled(const std::wstring& folder) {
   for (const wchar_t* key : vexo::test::kUninstallPaths) {
     std::printf("HKEY_LOCAL_MACHINE\\%s:\n", Utf8(key).c_str());
     for (const wchar_t* name : {L"DisplayName", L"Publisher", L"DisplayVersion", L"DisplayIcon", L"UninstallString",
-                                L"InstallLocation", L"EstimatedSize"}) {
+                                L"QuietUninstallString", L"InstallLocation", L"EstimatedSize"}) {
       const vexo::test::RegistryValue value = vexo::test::ReadValue(key, name);
       if (value.type == REG_DWORD) {
         std::printf("    %s REG_DWORD %lu\n", Utf8(name).c_str(), value.number);

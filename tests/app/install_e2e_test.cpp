@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tests/support/test_server.h"
 #include "tests/support/time_scale.h"
 #include "tests/app/installer_driver.h"
+#include "tests/runtime/child_process.h"
 #include "tests/sys/folder_dialog_driver.h"
 #include "tests/sys/sys_test_support.h"
 #include "tests/xcgui/screen.h"
@@ -64,7 +66,8 @@ void ExpectInstalledInto(const std::wstring& folder) {
       {L"Publisher", REG_SZ, L"Vexo网络科技有限公司", 0},
       {L"DisplayVersion", REG_SZ, L"4.0.1", 0},
       {L"DisplayIcon", REG_SZ, folder + L"VexoClient.exe", 0},
-      {L"UninstallString", REG_SZ, folder + L"Uninstall.exe", 0},
+      {L"UninstallString", REG_SZ, L"\"" + folder + L"Uninstall.exe\"", 0},
+      {L"QuietUninstallString", REG_SZ, L"\"" + folder + L"Uninstall.exe\" /S", 0},
       {L"InstallLocation", REG_SZ, folder, 0},
       {L"EstimatedSize", REG_DWORD, L"", 20480},
   };
@@ -75,6 +78,60 @@ void ExpectInstalledInto(const std::wstring& folder) {
       EXPECT_EQ(value.text, expected.text) << expected.name;
       EXPECT_EQ(value.number, expected.number) << expected.name;
     }
+  }
+}
+
+// The clipboard's text, empty when it holds none.
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) text = chars;
+    ::GlobalUnlock(data);
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+bool SetClipboardText(const std::wstring& text) {
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  if (memory == nullptr) return false;
+  std::memcpy(::GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  if (!::OpenClipboard(nullptr)) {
+    ::GlobalFree(memory);
+    return false;
+  }
+  ::EmptyClipboard();
+  const bool set = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  ::CloseClipboard();
+  if (!set) ::GlobalFree(memory);
+  return set;
+}
+
+// What the path field shows, read as a user would: select all of it and copy.
+std::wstring CopyPathField(InstallerDriver& installer) {
+  SetClipboardText(L"");
+  installer.Click(Element::kPathField);
+  xcgui_test::Keys("ctrl+a ctrl+c");
+  std::wstring copied;
+  for (DWORD waited = 0; waited < vexo::test::Scaled(3000) && copied.empty(); waited += 100) {
+    ::Sleep(100);
+    copied = ClipboardText();
+  }
+  return copied;
+}
+
+// Picks the install folder's first subfolder in the browse dialog. Under wine the first dialog of a process
+// may take the gesture before its tree has moved to the install folder, so a first opening is cancelled.
+void ChooseFirstSubfolder(InstallerDriver& installer) {
+  for (auto gesture : {vexo::test::FolderDialogDriver::Gesture::kClickCancel,
+                       vexo::test::FolderDialogDriver::Gesture::kOpenFirstSubfolderAndPressEnter}) {
+    vexo::test::FolderDialogDriver driver(installer.ui_thread(), kDialogTitle, gesture);
+    installer.Click(Element::kBrowse);
+    const auto seen = driver.Finish();
+    EXPECT_TRUE(seen.dialog_found);
+    EXPECT_TRUE(seen.closed_by_gesture);
   }
 }
 
@@ -185,6 +242,73 @@ TEST_F(InstallerEndToEnd, AChosenFolderWithAChineseNameReceivesTheInstall) {
   ExpectInstalledInto(second);
   EXPECT_FALSE(IsFile(default_folder_ + L"VexoClient.exe"));
   EXPECT_FALSE(IsFile(first + L"VexoClient.exe"));
+}
+
+// The path field cannot be typed into: what a user types, deletes or pastes there changes nothing, so
+// the field always shows the folder the install goes to, before and after the browse dialog changed it.
+TEST_F(InstallerEndToEnd, ThePathFieldRefusesTypingAndShowsWhereTheInstallGoes) {
+  const std::wstring chosen = default_folder_ + L"选择 目录\\";
+  InstallerDriver installer;
+  ASSERT_TRUE(installer.started());
+  ASSERT_TRUE(::CreateDirectoryW(chosen.c_str(), nullptr));
+  const auto type_into_field = [&] {
+    installer.Click(Element::kPathField);
+    ASSERT_TRUE(SetClipboardText(L"C:\\测试 目录\\Vexo Proxy\\"));
+    xcgui_test::TypeText("C:/Other/");
+    xcgui_test::Keys("BackSpace Delete ctrl+a BackSpace ctrl+a ctrl+x ctrl+v Return");
+    xcgui_test::TypeText("D:/Apps");
+    xcgui_test::Keys("Tab");
+  };
+  type_into_field();
+  EXPECT_EQ(CopyPathField(installer), L"固定目录:" + default_folder_);
+  ChooseFirstSubfolder(installer);
+  type_into_field();
+  EXPECT_EQ(CopyPathField(installer), L"固定目录:" + chosen);
+  installer.Click(Element::kInstall);
+  ASSERT_EQ(installer.WaitForOutcome(), "installed") << installer.Log();
+  ExpectInstalledInto(chosen);
+  EXPECT_FALSE(IsFile(default_folder_ + L"VexoClient.exe"));
+  EXPECT_FALSE(IsFolder(L"C:\\测试 目录\\"));
+}
+
+// Windows runs the stored uninstall commands as command lines, directly or through cmd /c: from a folder
+// with spaces and Chinese letters, the interactive one starts the uninstaller (its confirmation is
+// declined, so nothing goes) and the quiet one removes the installation without a question.
+TEST_F(InstallerEndToEnd, TheStoredUninstallCommandsRunFromAFolderWithSpaces) {
+  const std::wstring chosen = default_folder_ + L"测试 目录\\";
+  InstallerDriver installer;
+  ASSERT_TRUE(installer.started());
+  ASSERT_TRUE(::CreateDirectoryW(chosen.c_str(), nullptr));
+  ChooseFirstSubfolder(installer);
+  installer.Click(Element::kInstall);
+  ASSERT_EQ(installer.WaitForOutcome(), "installed") << installer.Log();
+  installer.Click(Element::kClose);
+  EXPECT_EQ(installer.WaitForExit(), 0);
+  ExpectInstalledInto(chosen);
+
+  const std::wstring interactive = ReadValue(kUninstallPaths[1], L"UninstallString").text;
+  const std::wstring quiet = ReadValue(kUninstallPaths[1], L"QuietUninstallString").text;
+  wchar_t system[MAX_PATH] = {};
+  ASSERT_NE(::GetSystemDirectoryW(system, MAX_PATH), 0u);
+  const std::wstring cmd = std::wstring(system) + L"\\cmd.exe /c ";
+  for (const std::wstring& command : {interactive, cmd + interactive}) {
+    const testing_support::ChildOutcome run = testing_support::RunCommandLineAnsweringBoxes(command, {IDNO});
+    ASSERT_TRUE(run.started) << "cannot run: " << std::string(command.begin(), command.end());
+    EXPECT_FALSE(run.timed_out);
+    ASSERT_EQ(run.boxes.size(), 1u) << "the uninstaller did not ask: " << std::string(command.begin(), command.end());
+    EXPECT_EQ(run.boxes[0].caption, L"Vexo助手 卸载");
+    EXPECT_NE(run.boxes[0].text.find(chosen), std::wstring::npos);
+  }
+  EXPECT_TRUE(IsFile(chosen + L"VexoClient.exe")) << "declining removed something";
+
+  const testing_support::ChildOutcome removal = testing_support::RunCommandLineAnsweringBoxes(cmd + quiet);
+  ASSERT_TRUE(removal.started);
+  EXPECT_FALSE(removal.timed_out);
+  EXPECT_EQ(removal.exit_code, 0u);
+  EXPECT_TRUE(removal.boxes.empty()) << "the quiet uninstall asked something";
+  EXPECT_FALSE(IsFile(chosen + L"VexoClient.exe"));
+  EXPECT_FALSE(IsFile(chosen + L"Uninstall.exe"));
+  ExpectNothingRegistered();
 }
 
 // A download that breaks off at 40 % is retried by itself; the install ends on the done page without a

@@ -127,7 +127,8 @@ bool StagedInstall::Register(const std::wstring& client_folder, const std::wstri
       {L"Publisher", L"Vexo网络科技有限公司"},
       {L"DisplayVersion", product::kVersion},
       {L"DisplayIcon", install_folder + product::kClientExeName},
-      {L"UninstallString", install_folder + product::kUninstallerExeName},
+      {L"UninstallString", L"\"" + install_folder + product::kUninstallerExeName + L"\""},
+      {L"QuietUninstallString", L"\"" + install_folder + product::kUninstallerExeName + L"\" /S"},
       {product::kInstallLocationValue, install_folder},
   };
   for (const wchar_t* key : product::kUninstallKeys) {

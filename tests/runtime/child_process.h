@@ -31,4 +31,11 @@ std::wstring SiblingPath(const wchar_t* file_name);
 ChildOutcome RunChildAnsweringBoxes(const std::wstring& program, const std::wstring& arguments,
                                     const std::vector<int>& answers = {}, DWORD timeout_ms = 30000);
 
+// Runs `command_line` as Windows runs a stored command (the system takes the program from the line itself),
+// answers the message boxes of the started process and of every process started from it, as above, and
+// waits until all of them have ended. `exit_code` is the started process's. A tree still running after
+// `timeout_ms` is terminated.
+ChildOutcome RunCommandLineAnsweringBoxes(const std::wstring& command_line, const std::vector<int>& answers = {},
+                                          DWORD timeout_ms = 30000);
+
 }  // namespace testing_support

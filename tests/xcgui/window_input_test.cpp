@@ -1,7 +1,8 @@
 // The window under real input (xdotool) and real screen pixels: faces follow the mouse, window controls
 // light up, focus rings stay inside their faces, clicks arrive once, the body drags the window,
-// double-clicks do not maximise, typing reaches the edit, the progress bar is a rounded track with a
-// rounded fill, the window has an edge, Chinese text renders, and covering leaves no damage.
+// double-clicks do not maximise, typing reaches the edit and a read-only edit refuses it, the progress bar
+// is a rounded track with a rounded fill, the window has an edge, Chinese text renders, and covering
+// leaves no damage.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -296,6 +297,87 @@ TEST_F(RealWindow, TypingReachesTheEditAndAltF4Closes) {
   EXPECT_TRUE(PumpUntil([&] { return binding->calls.size() == 1; }));
   Keys("alt+F4");
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd_); }));
+}
+
+// The text of the clipboard, empty when it holds none.
+std::wstring ClipboardText(HWND owner) {
+  std::wstring text;
+  if (!OpenClipboard(owner)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+void SetClipboardText(HWND owner, const std::wstring& text) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, memory));
+  CloseClipboard();
+}
+
+// A read-only edit: whatever the user types, deletes, cuts or pastes, the text stays; it can still be
+// selected and copied, it keeps its place in the tab order, and the program can still set it.
+TEST_F(RealWindow, AReadOnlyEditKeepsItsTextButSelectsCopiesAndTakesFocus) {
+  XWnd_Show(window_, FALSE);
+  auto window = reinterpret_cast<HWINDOW>(XC_LoadLayoutZip(kArchive, L"edit_window.xml", kPassword, nullptr, nullptr));
+  ASSERT_NE(window, nullptr);
+  HWND hwnd = XWnd_GetHWND(window);
+  ASSERT_TRUE(XWnd_Show(window, TRUE));
+  SetForegroundWindow(hwnd);
+  PumpMessages(300);
+  HELE edit = reinterpret_cast<HELE>(XC_GetObjectByName(L"ro_path"));
+  const std::wstring original = L"C:\\\x53EA\x8BFB \x76EE\x5F55\\";
+  const auto text = [&] {
+    wchar_t buffer[64] = {};
+    XEdit_GetText(edit, buffer, 64);
+    return std::wstring(buffer);
+  };
+  ASSERT_EQ(text(), original);
+  RECT rect = {};
+  ASSERT_TRUE(XWidget_GetRect(reinterpret_cast<HXCGUI>(edit), &rect));
+  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  MouseMove((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  MouseClick();
+  PumpMessages(200);
+  SetClipboardText(hwnd, L"D:\\pasted\\");
+  const char* attempts[] = {"TypeText", "BackSpace", "Delete", "End BackSpace", "ctrl+a BackSpace", "ctrl+a Delete",
+                            "ctrl+a ctrl+x", "ctrl+a ctrl+v", "Home ctrl+v", "Return"};
+  for (const char* keys : attempts) {
+    if (std::string(keys) == "TypeText") {
+      TypeText("D:/Apps");
+    } else {
+      Keys(keys);
+    }
+    PumpMessages(150);
+    EXPECT_EQ(text(), original) << "after " << keys;
+  }
+  // Cutting copied without cutting; copying a selection puts exactly it on the clipboard.
+  EXPECT_EQ(ClipboardText(hwnd), original);
+  SetClipboardText(hwnd, L"");
+  Keys("ctrl+a ctrl+c");
+  EXPECT_TRUE(PumpUntil([&] { return ClipboardText(hwnd) == original; })) << "copy of the whole text";
+  Keys("End shift+Left shift+Left ctrl+c");
+  EXPECT_TRUE(PumpUntil([&] { return ClipboardText(hwnd) == original.substr(original.size() - 2); }));
+  // The program sets the text as before.
+  ASSERT_TRUE(XEdit_SetText(edit, L"E:\\"));
+  EXPECT_EQ(text(), L"E:\\");
+  // Tab goes on to the next button and Shift+Tab comes back through the edit to the one before it.
+  TestRecord* after = TestRecord::Make(1, this, 1);
+  ASSERT_TRUE(_XEle_RegEvent(reinterpret_cast<HELE>(XC_GetObjectByName(L"ro_after")), XE_BNCLICK, after));
+  TestRecord* before = TestRecord::Make(1, this, 2);
+  ASSERT_TRUE(_XEle_RegEvent(reinterpret_cast<HELE>(XC_GetObjectByName(L"ro_before")), XE_BNCLICK, before));
+  Keys("Tab space");
+  EXPECT_TRUE(PumpUntil([&] { return after->test_binding()->calls.size() == 1; }));
+  Keys("shift+Tab shift+Tab space");
+  EXPECT_TRUE(PumpUntil([&] { return before->test_binding()->calls.size() == 1; }));
+  EXPECT_EQ(after->test_binding()->calls.size(), 1u);
+  XWnd_Show(window, FALSE);
 }
 
 TEST_F(RealWindow, ProgressBarIsARoundedTrackWithARoundedFill) {

@@ -94,6 +94,12 @@ void Edit::MoveCaret(size_t position, bool extend) {
   Changed(false);
 }
 
+bool Edit::Editable() const {
+  // A refused change sounds the default beep, as the system's read-only edits do.
+  if (read_only_) MessageBeep(MB_OK);
+  return !read_only_;
+}
+
 void Edit::ReplaceSelection(const std::wstring& inserted) {
   auto [first, second] = Selection();
   std::wstring line = FirstLine(inserted);
@@ -138,10 +144,12 @@ bool Edit::OnKeyDown(UINT key) {
       MoveCaret(text().size(), shift);
       return true;
     case VK_BACK:
+      if (!Editable()) return true;
       if (first == second && first > 0) anchor_ = caret_ - 1;
       ReplaceSelection(L"");
       return true;
     case VK_DELETE:
+      if (!Editable()) return true;
       if (first == second && caret_ < text().size()) anchor_ = caret_ + 1;
       ReplaceSelection(L"");
       return true;
@@ -160,10 +168,10 @@ bool Edit::OnKeyDown(UINT key) {
       return true;
     case 'X':
       Copy();
-      ReplaceSelection(L"");
+      if (Editable()) ReplaceSelection(L"");
       return true;
     case 'V':
-      Paste();
+      if (Editable()) Paste();
       return true;
     default:
       return false;
@@ -172,7 +180,7 @@ bool Edit::OnKeyDown(UINT key) {
 
 void Edit::OnCharacter(wchar_t character) {
   if (character < 0x20 || character == 0x7F) return;  // control keys arrive as key presses
-  ReplaceSelection(std::wstring(1, character));
+  if (Editable()) ReplaceSelection(std::wstring(1, character));
 }
 
 void Edit::OnFocusChanged(bool focused) {

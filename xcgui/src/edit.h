@@ -21,6 +21,10 @@ class Edit : public Element {
   void set_text(const std::wstring& text) override;
   // The selected range [first, second).
   std::pair<size_t, size_t> Selection() const;
+  // A read-only edit keeps its text against the user (typing, deleting, cutting, pasting) but still takes
+  // focus and lets the text be selected and copied; the program may still set it.
+  void set_read_only(bool read_only) { read_only_ = read_only; }
+  bool read_only() const { return read_only_; }
 
   bool TakesMouse() const override { return true; }
   bool Focusable() const override { return true; }
@@ -37,6 +41,8 @@ class Edit : public Element {
   RECT TextRect() const;
   const std::vector<float>& Offsets();
   size_t IndexAt(POINT point);
+  // Whether the user may change the text; a refusal beeps.
+  bool Editable() const;
   // Replaces the selection with `text` (first line only, within the length limit).
   void ReplaceSelection(const std::wstring& text);
   void MoveCaret(size_t position, bool extend);
@@ -51,6 +57,7 @@ class Edit : public Element {
   bool caret_on_ = true;
   std::vector<float> offsets_;
   bool offsets_valid_ = false;
+  bool read_only_ = false;
 };
 
 }  // namespace xcgui

@@ -127,6 +127,11 @@ bool Builder::ApplyAttribute(Widget& widget, const std::wstring& key, const std:
     text->set_shows_title(true);
     return true;
   }
+  if (auto* edit = dynamic_cast<Edit*>(&widget); edit && key == L"readonly") {
+    if (!Bool(key, value, &flag)) return false;
+    edit->set_read_only(flag);
+    return true;
+  }
   if (auto* bar = dynamic_cast<ProgressBar*>(&widget); bar && key == L"pos") {
     auto position = ParseInt(value);
     if (!position) return Fail(L"pos '" + value + L"' is not a number");
