@@ -1,4 +1,5 @@
-// What one install attempt ended with, and the sentence the user reads for each failure.
+// What one install attempt ended with, the sentence the user reads for each failure, and whether another
+// package address may do better.
 #pragma once
 
 #include <cstdint>
@@ -47,5 +48,11 @@ CWString SizeText(std::int64_t bytes);
 
 // A short fixed name of the failure for the install log ("no-connection", ...).
 const wchar_t* FailureName(InstallFailure failure);
+
+// Whether another package address may succeed after this failure: true when the server, the way to it or
+// the package it served was at fault (connection, TLS, HTTP status, stall, damaged or unsafe package,
+// signature missing or invalid) and nothing has been written outside the download folder yet; false for
+// success and for failures of this machine (disk, unpack, registration), which every address would meet.
+bool AnotherAddressMayHelp(InstallFailure failure);
 
 }  // namespace vexo::app

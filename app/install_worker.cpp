@@ -5,11 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include "app/address_fallback.h"
 #include "app/close_guard.h"
 #include "app/download_meter.h"
 #include "app/install_log.h"
 #include "app/installer_state.h"
 #include "app/installer_window.h"
+#include "app/package_addresses.h"
 #include "app/phases/download.h"
 #include "app/phases/register.h"
 #include "app/phases/signature.h"
@@ -30,14 +32,11 @@ namespace {
 using vexo::app::InstallFailure;
 using vexo::app::InstallOutcome;
 
-// The package's address, fixed at build time.
-constexpr const wchar_t* kPackageUrl = L"" VEXO_PACKAGE_URL;
-
 CWString PackagePath() { return CWString::Concat(rg_Global::TempFolder, L"installpack.zip"); }
 
-// With a public key built in, the package must come with installpack.zip.sig, which must verify.
-// `arrived` is the package's hash taken during its download, if there is one.
-InstallOutcome CheckSignature(const vexo::app::DownloadOptions& options,
+// With a public key built in, the package must come with its signature from `address` + ".sig", which must
+// verify. `arrived` is the package's hash taken during its download, if there is one.
+InstallOutcome CheckSignature(const CWString& address, const vexo::app::DownloadOptions& options,
                               const std::optional<vexo::app::HashedPackage>& arrived) {
   InstallOutcome outcome;
 #ifdef VEXO_PACKAGE_PUBLIC_KEY_BYTES
@@ -53,7 +52,7 @@ InstallOutcome CheckSignature(const vexo::app::DownloadOptions& options,
   vexo::app::DownloadOptions signature_options = options;
   signature_options.arrived_hash = nullptr;
   signature_options.reuse_connection = true;
-  outcome = vexo::app::DownloadPackage(rg_Global::NetAccess, CWString::Concat(CWString(kPackageUrl), L".sig"),
+  outcome = vexo::app::DownloadPackage(rg_Global::NetAccess, CWString::Concat(address, L".sig"),
                                        signature, signature_options);
   if (outcome.failure == InstallFailure::kHttpStatus && outcome.http_status == 404) {
     outcome = InstallOutcome();
@@ -73,6 +72,7 @@ InstallOutcome CheckSignature(const vexo::app::DownloadOptions& options,
   // A package that failed its check is not kept where it could be taken for a good one.
   if (!outcome.ok()) ::DeleteFileW(PackagePath().GetText());
 #else
+  (void)address;
   (void)options;
   (void)arrived;
 #endif
@@ -115,13 +115,49 @@ vint ShowRetry(vint retry) {
   return rg_Global::StatusText.SetText(text);
 }
 
+// UI-thread callback: the status line says that another server is being tried, and the bar starts again.
+vint ShowMovingOn(vint) {
+  const CWString text(L"正在尝试其他服务器…");
+  vexo::app::LogFormat(L"status: %s", text.GetText());
+  rg_Global::ProgressBar.SetPos(0);
+  rg_Global::ProgressBar.Redraw(FALSE);
+  return rg_Global::StatusText.SetText(text);
+}
+
+// One address's turn: the package from `address` with its automatic retries, its signature and the
+// archive check. On success `unpacked_bytes` receives the size the product takes once unpacked.
+InstallOutcome FetchFrom(const CWString& address, std::int64_t* unpacked_bytes) {
+  vexo::app::DownloadOptions options;
+  options.on_retry = [](int retry, int) { XC_CallUiThread(&ShowRetry, retry); };
+  // The proxy the user set up for Windows for this address, if any; none means a direct connection.
+  options.proxy = vexo::net::SystemProxyFor(address);
+#ifdef VEXO_PACKAGE_PUBLIC_KEY_BYTES
+  // The signature check needs the package's hash: taken as the bytes arrive, it costs no extra read.
+  std::optional<vexo::app::HashedPackage> arrived;
+  options.arrived_hash = &arrived;
+#else
+  const std::optional<vexo::app::HashedPackage> arrived;
+#endif
+  package_progress = true;
+  InstallOutcome outcome = vexo::app::DownloadPackage(rg_Global::NetAccess, address, PackagePath(), options);
+  // The download has delivered its last report before it returned.
+  package_progress = false;
+  if (outcome.ok()) {
+    XC_CallUiThread(&ShowStep, reinterpret_cast<vint>(L"正在校验安装包…"));
+    outcome = CheckSignature(address, options, arrived);
+  }
+  if (outcome.ok()) {
+    XC_CallUiThread(&ShowStep, reinterpret_cast<vint>(L"正在安装，请稍候…"));
+    outcome = vexo::app::VerifyPackage(PackagePath(), unpacked_bytes);
+  }
+  return outcome;
+}
+
 }  // namespace
 
-InstallOutcome InstallPackage() {
+InstallOutcome InstallPackage(std::int64_t unpacked_bytes) {
   vexo::win::ScopedComInit com;
-  std::int64_t unpacked_bytes = 0;
-  InstallOutcome outcome = vexo::app::VerifyPackage(PackagePath(), &unpacked_bytes);
-  if (outcome.ok()) outcome = vexo::app::CheckRoom(rg_Global::InstallFolder, unpacked_bytes);
+  InstallOutcome outcome = vexo::app::CheckRoom(rg_Global::InstallFolder, unpacked_bytes);
   if (!outcome.ok()) return outcome;
   vexo::app::EnterSystemChanges();
   outcome = UnpackAndRegister();
@@ -131,30 +167,12 @@ InstallOutcome InstallPackage() {
 
 DWORD WINAPI InstallWorker(LPVOID) {
   vexo::win::ScopedComInit com;
-  vexo::app::DownloadOptions options;
-  options.on_retry = [](int retry, int) { XC_CallUiThread(&ShowRetry, retry); };
-  // The proxy the user set up for Windows, if any; none means a direct connection.
-  options.proxy = vexo::net::SystemProxyFor(CWString(kPackageUrl));
-#ifdef VEXO_PACKAGE_PUBLIC_KEY_BYTES
-  // The signature check needs the package's hash: taken as the bytes arrive, it costs no extra read.
-  std::optional<vexo::app::HashedPackage> arrived;
-  options.arrived_hash = &arrived;
-#else
-  const std::optional<vexo::app::HashedPackage> arrived;
-#endif
-  package_progress = true;
-  InstallOutcome outcome =
-      vexo::app::DownloadPackage(rg_Global::NetAccess, CWString(kPackageUrl), PackagePath(), options);
-  // The download has delivered its last report before it returned.
-  package_progress = false;
-  if (outcome.ok()) {
-    XC_CallUiThread(&ShowStep, reinterpret_cast<vint>(L"正在校验安装包…"));
-    outcome = CheckSignature(options, arrived);
-  }
-  if (outcome.ok()) {
-    XC_CallUiThread(&ShowStep, reinterpret_cast<vint>(L"正在安装，请稍候…"));
-    outcome = InstallPackage();
-  }
+  std::int64_t unpacked_bytes = 0;
+  InstallOutcome outcome = vexo::app::TryAddressesInOrder(
+      vexo::app::PackageAddresses(),
+      [&unpacked_bytes](const CWString& address) { return FetchFrom(address, &unpacked_bytes); },
+      [] { XC_CallUiThread(&ShowMovingOn, 0); });
+  if (outcome.ok()) outcome = InstallPackage(unpacked_bytes);
   vexo::app::LogFormat(L"outcome: %s", outcome.ok() ? L"installed" : vexo::app::FailureName(outcome.failure));
   if (outcome.ok()) {
     XC_CallUiThread(&ShowDonePage, 0);
@@ -184,7 +202,7 @@ std::int32_t OnDownloadProgress(CPelObject*, CPelObject* source, std::uint32_t, 
 
 void PrepareDownload() {
   vexo::net::PrepareServerChecks();
-  vexo::net::PrepareSystemProxyFor(CWString(kPackageUrl));
+  vexo::net::PrepareSystemProxyFor(vexo::app::PackageAddresses().front());
 }
 
 bool StartInstallWorker() {

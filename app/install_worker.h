@@ -10,14 +10,15 @@
 
 namespace rg_Pelor_ChengXu {
 
-// Thread procedure (no parameter): COM for the thread, the download, then InstallPackage; hands the done
-// page or the failure page to the UI thread. Started by StartInstallWorker.
+// Thread procedure (no parameter): COM for the thread; the download with its signature and archive checks
+// from each package address in turn (app/address_fallback.h), then InstallPackage; hands the done page or
+// the failure page (with the last address's failure) to the UI thread. Started by StartInstallWorker.
 DWORD WINAPI InstallWorker(LPVOID parameter);
 
-// The steps after a whole download, on the worker thread: verify the package, unpack it, check that the
-// client program arrived, create the shortcuts and the uninstall entry. A close of the window while they
-// run is held back until they end. Returns the first failure.
-vexo::app::InstallOutcome InstallPackage();
+// The steps after a whole, checked download, on the worker thread: room for the `unpacked_bytes` of the
+// product, the unpack, a check that the client program arrived, the shortcuts and the uninstall entry. A
+// close of the window while they run is held back until they end. Returns the first failure.
+vexo::app::InstallOutcome InstallPackage(std::int64_t unpacked_bytes);
 
 // Progress handler of NetAccess (UI thread): moves the progress bar to the whole percentage, touching it
 // only when that number changes. Ignores events of any other source. Always 0.
@@ -26,7 +27,7 @@ std::int32_t OnDownloadProgress(CPelObject* owner, CPelObject* source, std::uint
                                 std::int64_t uploaded);
 
 // Starts, on threads of their own, what the download needs before the click: the trusted roots of the
-// server check and the system proxy's choice for the package's address. Call once the start page shows.
+// server check and the system proxy's choice for the first package address. Call once the start page shows.
 void PrepareDownload();
 
 // Starts InstallWorker on a new thread (the handle is not kept). false when no thread could be created.

@@ -1,6 +1,7 @@
 // The real Install.exe under real input: the default install, choosing a folder, every failure the user
-// can meet with its retry, and closing the window during the download. Outcomes are read where they
-// land: the file system, the registry, the shortcuts, the process list and the install log.
+// can meet with its retry, closing the window during the download, and a test build with a mirror address
+// moving on from a failed first address. Outcomes are read where they land: the file system, the
+// registry, the shortcuts, the process list and the install log.
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -428,6 +429,133 @@ TEST_F(InstallerEndToEnd, ClosingDuringTheDownloadEndsAtOnceWithNothingRegistere
   EXPECT_EQ(installer.WaitForExit(), 0);
   ExpectNothingRegistered();
   EXPECT_FALSE(IsFile(installer.temp_folder() + L"VexoProxy_temp\\installpack.zip"));
+}
+
+// The shipped build has no mirror: a first address that is down ends on the failure page, and nothing
+// else is asked.
+TEST_F(InstallerEndToEnd, TheShippedInstallerAsksNoOtherServer) {
+  vexo::test::SetPackageMode("down");
+  vexo::test::ClearPackageRequests();
+  InstallerDriver installer;
+  ASSERT_TRUE(installer.started());
+  installer.Click(Element::kInstall);
+  EXPECT_EQ(installer.WaitForOutcome(), "no-connection") << installer.Log();
+  EXPECT_EQ(vexo::test::MirrorRequests(), "");
+  EXPECT_EQ(installer.Log().find("正在尝试其他服务器"), std::string::npos) << installer.Log();
+  ExpectNothingRegistered();
+}
+
+// Runs the test build of the installer whose package addresses are the package listener's, then the
+// mirror listener's, for the duration of a test.
+class MirroredInstaller : public InstallerEndToEnd {
+ protected:
+  void SetUp() override {
+    InstallerEndToEnd::SetUp();
+    ::SetEnvironmentVariableW(L"VEXO_INSTALLER", L"" VEXO_E2E_MIRRORED_INSTALLER);
+    vexo::test::SetMirrorMode("ok");
+    const std::map<std::string, long> ports = ServerPorts();
+    ASSERT_EQ(ports.count("package"), 1u);
+    ASSERT_EQ(ports.count("mirror"), 1u);
+    first_ = "https://localhost:" + std::to_string(ports.at("package")) + "/installpack.zip";
+    mirror_ = "https://localhost:" + std::to_string(ports.at("mirror")) + "/installpack.zip";
+  }
+  void TearDown() override {
+    ::SetEnvironmentVariableW(L"VEXO_INSTALLER", nullptr);
+    vexo::test::SetMirrorMode("ok");
+    InstallerEndToEnd::TearDown();
+  }
+
+  // The "shown: " message of the failure page, once the UI thread has logged it; "" after 10 s.
+  static std::string WaitForShownMessage(const InstallerDriver& installer) {
+    for (DWORD waited = 0; waited < vexo::test::Scaled(10000); waited += 100) {
+      const std::string log = installer.Log();
+      const std::size_t at = log.rfind("shown: ");
+      if (at != std::string::npos) return log.substr(at + 7, log.find("\r\n", at) - at - 7);
+      ::Sleep(100);
+    }
+    return std::string();
+  }
+
+  std::string first_;
+  std::string mirror_;
+};
+
+// Whatever a server or the way to it gets wrong at the first address, the package comes from the mirror,
+// under the same signature check; the log names both addresses and why the first was left, and the
+// status line says that another server is tried.
+TEST_F(MirroredInstaller, AFailedFirstAddressIsLeftForTheMirror) {
+  const struct {
+    const char* first_mode;
+    const char* reason;  // why the log says the first address was left
+  } cases[] = {
+      {"down", "no-connection"},
+      {"bad-signature", "signature-invalid"},
+      {"no-signature", "signature-missing"},
+      {"status-500", "http-status 500"},
+      {"empty", "damaged-package"},
+      {"other-ca", "secure-connection"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_mode);
+    RemoveInstallTraces(default_folder_);
+    vexo::test::SetPackageMode(c.first_mode);
+    vexo::test::ClearPackageRequests();
+    InstallerDriver installer;
+    ASSERT_TRUE(installer.started());
+    installer.Click(Element::kInstall);
+    EXPECT_EQ(installer.WaitForOutcome(), "installed") << installer.Log();
+    const std::string log = installer.Log();
+    EXPECT_NE(log.find("address 1 of 2: " + first_), std::string::npos) << log;
+    EXPECT_NE(log.find("address 1 of 2 left (" + std::string(c.reason) + "): " + first_), std::string::npos) << log;
+    EXPECT_NE(log.find("address 2 of 2: " + mirror_), std::string::npos) << log;
+    EXPECT_NE(log.find("status: 正在尝试其他服务器…"), std::string::npos) << log;
+    // The package and its signature came from the mirror.
+    const std::string mirror_requests = vexo::test::MirrorRequests();
+    EXPECT_NE(mirror_requests.find("GET /installpack.zip "), std::string::npos) << mirror_requests;
+    EXPECT_NE(mirror_requests.find("GET /installpack.zip.sig "), std::string::npos) << mirror_requests;
+    ExpectInstalledInto(default_folder_);
+  }
+}
+
+// When every address fails, the failure page shows the last address's reason and nothing is installed;
+// the retry installs once a server is back.
+TEST_F(MirroredInstaller, WhenEveryAddressFailsTheLastReasonIsShownAndRetryInstalls) {
+  const struct {
+    const char* first_mode;
+    const char* mirror_mode;
+    const char* outcome;
+    const wchar_t* words;  // a part of the failure page's message
+    bool mirror_comes_back;  // else the first address does
+  } cases[] = {
+      {"down", "down", "no-connection", L"无法连接到下载服务器", true},
+      {"down", "bad-signature", "signature-invalid", L"数字签名无效", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first_mode) + " / " + c.mirror_mode);
+    RemoveInstallTraces(default_folder_);
+    vexo::test::SetPackageMode(c.first_mode);
+    vexo::test::SetMirrorMode(c.mirror_mode);
+    InstallerDriver installer;
+    ASSERT_TRUE(installer.started());
+    installer.Click(Element::kInstall);
+    EXPECT_EQ(installer.WaitForOutcome(120000), c.outcome) << installer.Log();
+    EXPECT_NE(WaitForShownMessage(installer).find(vexo::test::Utf8(c.words)), std::string::npos) << installer.Log();
+    const std::string log = installer.Log();
+    EXPECT_NE(log.find("address 1 of 2 left (no-connection): " + first_), std::string::npos) << log;
+    EXPECT_NE(log.find("address 2 of 2: " + mirror_), std::string::npos) << log;
+    ExpectNothingRegistered();
+    EXPECT_FALSE(IsFile(default_folder_ + L"VexoClient.exe"));
+    EXPECT_FALSE(IsFile(installer.temp_folder() + L"VexoProxy_temp\\installpack.zip"));
+
+    if (c.mirror_comes_back) {
+      vexo::test::SetMirrorMode("ok");
+    } else {
+      vexo::test::SetPackageMode("ok");
+    }
+    installer.Click(Element::kRetry);
+    EXPECT_EQ(installer.WaitForOutcomeCount(2, 120000), "installed") << installer.Log();
+    ExpectInstalledInto(default_folder_);
+  }
 }
 
 }  // namespace

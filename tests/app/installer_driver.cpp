@@ -98,6 +98,18 @@ HWND FindInstallerWindow(DWORD process_id) {
   return search.found;
 }
 
+// Writes the mode file of the package listener `listener` ("package" or "mirror") and waits until the
+// listener follows it.
+void SetListenerMode(const std::wstring& listener, const std::string& mode) {
+  WriteWholeFile(std::wstring(L"" VEXO_E2E_SERVER_DIR) + L"\\" + listener + L"-mode", mode);
+  // The listener reads the mode at each request and follows "down" within 0.1 s.
+  ::Sleep(vexo::test::Scaled(400));
+}
+
+std::string ListenerRequests(const std::wstring& listener) {
+  return ReadWholeFile(std::wstring(L"" VEXO_E2E_SERVER_DIR) + L"\\" + listener + L"-requests.log");
+}
+
 }  // namespace
 
 std::string Utf8(const std::wstring& text) {
@@ -115,14 +127,18 @@ std::wstring InstallerPath() {
   return L"" VEXO_E2E_INSTALLER;
 }
 
-void SetPackageMode(const std::string& mode) {
-  WriteWholeFile(std::wstring(L"" VEXO_E2E_SERVER_DIR) + L"\\package-mode", mode);
-  // The listener reads the mode at each request and follows "down" within 0.1 s.
-  ::Sleep(vexo::test::Scaled(400));
-}
+void SetPackageMode(const std::string& mode) { SetListenerMode(L"package", mode); }
 
-std::string PackageRequests() {
-  return ReadWholeFile(std::wstring(L"" VEXO_E2E_SERVER_DIR) + L"\\package-requests.log");
+std::string PackageRequests() { return ListenerRequests(L"package"); }
+
+void SetMirrorMode(const std::string& mode) { SetListenerMode(L"mirror", mode); }
+
+std::string MirrorRequests() { return ListenerRequests(L"mirror"); }
+
+void ClearPackageRequests() {
+  for (const wchar_t* listener : {L"package", L"mirror"}) {
+    WriteWholeFile(std::wstring(L"" VEXO_E2E_SERVER_DIR) + L"\\" + listener + L"-requests.log", "");
+  }
 }
 
 InstallerDriver::InstallerDriver(const std::wstring& temp_folder)

@@ -60,5 +60,11 @@ std::wstring InstallerPath();
 void SetPackageMode(const std::string& mode);
 // The package server's request log.
 std::string PackageRequests();
+// The same for the test server's mirror listener (its second package listener), which an installer built
+// with a mirror address tries after the first address.
+void SetMirrorMode(const std::string& mode);
+std::string MirrorRequests();
+// Empties both package listeners' request logs.
+void ClearPackageRequests();
 
 }  // namespace vexo::test

@@ -2,7 +2,7 @@
 """Loopback HTTP and HTTPS server for the tests: one plain listener and one TLS listener per test
 certificate, serving one folder and a set of generated endpoints.
 
-  test_http_server.py start STATE_DIR PKI_DIR ROOT_DIR [PACKAGE_DIR PACKAGE_PORT]
+  test_http_server.py start STATE_DIR PKI_DIR ROOT_DIR [PACKAGE_DIR PACKAGE_PORT [MIRROR_PORT]]
                                                          starts it in the background, returns once it listens
   test_http_server.py stop STATE_DIR                     stops it and waits until it has ended
 
@@ -61,6 +61,10 @@ PACKAGE_DIR/faults/<name>.zip.sig).
 A PACKAGE_PORT of 0 takes a free port. Requests are counted per mode from the last write of the mode file.
 
 Every request of the package listener is appended to STATE_DIR/package-requests.log ("METHOD PATH mode").
+
+With MIRROR_PORT a second package listener, "mirror", runs on that fixed port: the same paths and modes,
+its own mode file STATE_DIR/mirror-mode and request log STATE_DIR/mirror-requests.log (an installer built
+with a mirror address downloads from it when the first address fails).
 
 A request in absolute form (as sent to a proxy, "GET http://host/path") is served by its path, so the
 plain listener also acts as an HTTP proxy whose /echo shows what the proxy received.
@@ -353,10 +357,10 @@ class PackageHandler(Handler):
 
     def dispatch(self, head=False):
         self.read_request_body()
-        mode = read_package_mode(self.server.state_dir)
+        mode = read_package_mode(self.server.mode_path)
         hit = self.server.count_hit(mode)
         requested = self.headers.get("Range") or ""
-        with open(os.path.join(self.server.state_dir, "package-requests.log"), "a") as log:
+        with open(self.server.requests_path, "a") as log:
             log.write(f"{self.command} {self.path} {mode} {requested}\n")
         path = self.path.split("?", 1)[0]
         if path == "/installpack.zip.sig":
@@ -446,19 +450,22 @@ class PackageHandler(Handler):
         self.wfile.write(body[offset:])
 
 
-def read_package_mode(state_dir):
+def read_package_mode(mode_path):
     try:
-        with open(os.path.join(state_dir, "package-mode")) as f:
+        with open(mode_path) as f:
             return f.read().strip() or "ok"
     except OSError:
         return "ok"
 
 
 class PackageListener:
-    """The package listener on its fixed port; closed while the mode is "down", opened again after."""
+    """A package listener on its fixed port; closed while the mode is "down", opened again after. `name`
+    ("package" or "mirror") names its mode file and request log in the state folder."""
 
-    def __init__(self, state_dir, package_dir, port, pki_dir):
-        self.state_dir, self.package_dir, self.port, self.pki_dir = state_dir, package_dir, port, pki_dir
+    def __init__(self, name, state_dir, package_dir, port, pki_dir):
+        self.package_dir, self.port, self.pki_dir = package_dir, port, pki_dir
+        self.mode_path = os.path.join(state_dir, name + "-mode")
+        self.requests_path = os.path.join(state_dir, name + "-requests.log")
         self.server = None
         self.certificate = None
         self.hits = {}
@@ -475,7 +482,8 @@ class PackageListener:
         self.server = Server(tls_context(self.pki_dir, certificate), PackageHandler, self.port)
         self.port = self.server.server_address[1]
         self.certificate = certificate
-        self.server.state_dir, self.server.package_dir = self.state_dir, self.package_dir
+        self.server.mode_path, self.server.requests_path = self.mode_path, self.requests_path
+        self.server.package_dir = self.package_dir
         self.server.count_hit = self.count_hit
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -486,14 +494,14 @@ class PackageListener:
 
     def follow_mode(self):
         try:
-            stamp = os.stat(os.path.join(self.state_dir, "package-mode")).st_mtime_ns
+            stamp = os.stat(self.mode_path).st_mtime_ns
         except OSError:
             stamp = None
         if stamp != self.mode_stamp:
             self.mode_stamp = stamp
             with self.hits_lock:
                 self.hits = {}
-        mode = read_package_mode(self.state_dir)
+        mode = read_package_mode(self.mode_path)
         certificate = TLS_LISTENERS.get(mode, "localhost")
         if self.server is not None and (mode == "down" or certificate != self.certificate):
             self.close()
@@ -548,7 +556,7 @@ def tls_context(pki_dir, cert):
     return context
 
 
-def serve(state_dir, pki_dir, root_dir, watch_pid, package_dir=None, package_port=None):
+def serve(state_dir, pki_dir, root_dir, watch_pid, package_dir=None, package_port=None, mirror_port=None):
     handler = functools.partial(Handler, directory=root_dir)
     servers = {"http": Server(None, handler)}
     for name, cert in TLS_LISTENERS.items():
@@ -558,11 +566,14 @@ def serve(state_dir, pki_dir, root_dir, watch_pid, package_dir=None, package_por
     for server in servers.values():
         threading.Thread(target=server.serve_forever, daemon=True).start()
     ports = "".join(f"{name} {s.server_address[1]}\n" for name, s in servers.items())
-    package = None
+    listeners = []
     if package_dir:
-        package = PackageListener(state_dir, package_dir, int(package_port), pki_dir)
-        package.follow_mode()
-        ports += f"package {package.port}\n"
+        listeners.append(PackageListener("package", state_dir, package_dir, int(package_port), pki_dir))
+    if mirror_port:
+        listeners.append(PackageListener("mirror", state_dir, package_dir, int(mirror_port), pki_dir))
+    for name, listener in zip(("package", "mirror"), listeners):
+        listener.follow_mode()
+        ports += f"{name} {listener.port}\n"
 
     stop = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: stop.set())
@@ -571,10 +582,11 @@ def serve(state_dir, pki_dir, root_dir, watch_pid, package_dir=None, package_por
     while not stop.wait(0.1):
         if not alive(watch_pid) or time.monotonic() > deadline:
             break
-        if package:
-            package.follow_mode()
-    if package and package.server:
-        package.close()
+        for listener in listeners:
+            listener.follow_mode()
+    for listener in listeners:
+        if listener.server:
+            listener.close()
     for server in servers.values():
         server.shutdown()
         server.server_close()
@@ -583,7 +595,7 @@ def serve(state_dir, pki_dir, root_dir, watch_pid, package_dir=None, package_por
 def start(state_dir, pki_dir, root_dir, *package):
     stop(state_dir)
     os.makedirs(state_dir, exist_ok=True)
-    for name in ("package-mode", "package-requests.log", "proxy-requests.log"):
+    for name in ("package-mode", "package-requests.log", "mirror-mode", "mirror-requests.log", "proxy-requests.log"):
         try:
             os.remove(os.path.join(state_dir, name))
         except FileNotFoundError:
@@ -638,11 +650,11 @@ def stop(state_dir):
 
 
 def main(argv):
-    if len(argv) in (5, 7) and argv[1] == "start":
+    if len(argv) in (5, 7, 8) and argv[1] == "start":
         start(*argv[2:])
     elif len(argv) == 3 and argv[1] == "stop":
         stop(argv[2])
-    elif len(argv) in (6, 8) and argv[1] == "serve":  # the background half of start
+    elif len(argv) in (6, 8, 9) and argv[1] == "serve":  # the background half of start
         serve(argv[2], argv[3], argv[4], int(argv[5]), *argv[6:])
     else:
         sys.exit(__doc__)
