@@ -179,11 +179,20 @@ TEST_F(Accessibility, NavigationWalksTheShownChildren) {
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(Navigate(NAVDIR_FIRSTCHILD, CHILDID_SELF), shown.front());
   EXPECT_EQ(Navigate(NAVDIR_LASTCHILD, CHILDID_SELF), shown.back());
+  // Walks from each end until there is no neighbour (at most one step more than there are children).
   std::vector<LONG> forward = {shown.front()};
-  while (auto next = Navigate(NAVDIR_NEXT, forward.back())) forward.push_back(*next);
+  while (forward.size() <= shown.size()) {
+    auto next = Navigate(NAVDIR_NEXT, forward.back());
+    if (!next) break;
+    forward.push_back(*next);
+  }
   EXPECT_EQ(forward, shown);
   std::vector<LONG> backward = {shown.back()};
-  while (auto previous = Navigate(NAVDIR_PREVIOUS, backward.front())) backward.insert(backward.begin(), *previous);
+  while (backward.size() <= shown.size()) {
+    auto previous = Navigate(NAVDIR_PREVIOUS, backward.front());
+    if (!previous) break;
+    backward.insert(backward.begin(), *previous);
+  }
   EXPECT_EQ(backward, shown);
   // Simple children have no children; the hidden page's button has no shown neighbours.
   EXPECT_EQ(Navigate(NAVDIR_FIRSTCHILD, Id(L"acc_install")), std::nullopt);
