@@ -139,6 +139,7 @@ class Window : public Object {
   HGDIOBJ buffer_old_ = nullptr;
   SIZE buffer_size_ = {};
   uint32_t* buffer_bits_ = nullptr;  // the back buffer's pixels, top-down
+  // The client area's accessible object once a client has asked for it; cut off when the window goes.
   vexo::win::ComPtr<WindowAccessible> accessible_;
 };
 
