@@ -1,7 +1,7 @@
 # Import libraries that load a system DLL at the first call of one of its functions instead of at process
-# start: for DLLs that the installer needs only once its window is up (network, system proxy, shell). Each
-# .def in cmake/delay_load/ lists the functions the program calls; one not listed there is imported at start
-# as before, or does not link.
+# start: for DLLs that the installer needs only once its window is up (network, system proxy, shell) or
+# only when a screen reader asks (oleacc, oleaut32). Each .def in cmake/delay_load/ lists the functions the
+# program calls; one not listed there is imported at start as before, or does not link.
 # A DLL that cannot be loaded at that first call ends the process with an exception, as a missing import
 # would have at start.
 
@@ -63,3 +63,5 @@ endfunction()
 vexo_delay_load(winhttp)
 vexo_delay_load(crypt32)
 vexo_delay_load(shell32)
+vexo_delay_load(oleacc)
+vexo_delay_load(oleaut32)

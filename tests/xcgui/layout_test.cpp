@@ -90,7 +90,7 @@ TEST_F(Layout, MalformedLayoutsGiveZeroAndCreateNothing) {
   auto parent = reinterpret_cast<HXCGUI>(window);
   size_t children = Widget(XC_GetObjectByName(L"page_main"))->parent()->children().size();
   const wchar_t* bad[] = {L"bad_xml.xml", L"bad_attr.xml", L"bad_image.xml", L"bad_root.xml",
-                          L"bad_rect.xml", L"bad_dtd.xml", L"style.css", L"missing.xml"};
+                          L"bad_rect.xml", L"bad_dtd.xml", L"bad_accname.xml", L"style.css", L"missing.xml"};
   for (const wchar_t* member : bad) {
     EXPECT_EQ(XC_LoadLayoutZip(kArchive, member, kPassword, parent, nullptr), nullptr) << member;
   }
@@ -99,6 +99,7 @@ TEST_F(Layout, MalformedLayoutsGiveZeroAndCreateNothing) {
   EXPECT_EQ(Widget(XC_GetObjectByName(L"page_main"))->parent()->children().size(), children);
   EXPECT_EQ(XC_GetObjectByName(L"broken"), nullptr);
   EXPECT_EQ(XC_GetObjectByName(L"odd"), nullptr);
+  EXPECT_EQ(XC_GetObjectByName(L"odd_group"), nullptr);  // containers have no accessible name
   EXPECT_EQ(CountLibraryWindows(), 1);
 }
 

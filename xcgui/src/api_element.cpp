@@ -1,8 +1,10 @@
 // Widget, element, edit, progress bar and shape functions of the public interface.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <memory>
 
+#include "xcgui/src/accessible.h"
 #include "xcgui/src/button.h"
 #include "xcgui/src/canvas.h"
 #include "xcgui/src/context.h"
@@ -68,6 +70,7 @@ BOOL XWidget_Show(HXCGUI handle, BOOL show) {
   widget->Invalidate();
   widget->set_visible(visible);
   widget->Invalidate();
+  xcgui::NotifyVisibilityChanged(*widget, visible);
   if (widget->window()) widget->window()->ForgetHidden();
   if (auto* element = dynamic_cast<xcgui::Element*>(widget); element && element->alive()) {
     element->Raise(XE_SHOW, {visible ? 1 : 0});
@@ -212,9 +215,12 @@ BOOL XShapePic_SetImage(HXCGUI handle, HIMAGE image_handle) {
 BOOL XShapeText_SetText(HXCGUI handle, const wchar_t* text) {
   auto* shape = Find<xcgui::ShapeText>(handle);
   if (!shape) return FALSE;
+  const std::wstring before = shape->text();
   shape->Invalidate();
   shape->set_text(text ? text : L"");
   shape->Invalidate();
+  // A status line that changes is read out as its new name.
+  if (shape->text() != before) xcgui::NotifyAccessible(*shape, EVENT_OBJECT_NAMECHANGE);
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include "runtime/win/scoped_clipboard.h"
 #include "runtime/win/scoped_memory.h"
+#include "xcgui/src/accessible.h"
 #include "xcgui/src/canvas.h"
 #include "xcgui/src/context.h"
 #include "xcgui/src/window.h"
@@ -36,6 +37,7 @@ void Edit::SetTextFromProgram(const std::wstring& text) {
   std::wstring before = this->text();
   set_text(text);
   Invalidate();
+  if (before != this->text()) NotifyAccessible(*this, EVENT_OBJECT_VALUECHANGE);
   Raise(XE_EDIT_SET);
   if (alive() && before != this->text()) Raise(XE_EDIT_CHANGED);
 }
@@ -84,7 +86,10 @@ void Edit::Changed(bool text_changed) {
   ScrollToCaret();
   Invalidate();
   if (window()) window()->RestartBlink();
-  if (text_changed) Raise(XE_EDIT_CHANGED);
+  if (text_changed) {
+    NotifyAccessible(*this, EVENT_OBJECT_VALUECHANGE);
+    Raise(XE_EDIT_CHANGED);
+  }
   if (alive()) Raise(XE_EDIT_POS_CHANGED, {static_cast<vint>(caret_)});
 }
 

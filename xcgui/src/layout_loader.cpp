@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "xcgui/src/accessible.h"
 #include "xcgui/src/button.h"
 #include "xcgui/src/context.h"
 #include "xcgui/src/edit.h"
@@ -86,6 +87,10 @@ bool Builder::ApplyAttribute(Widget& widget, const std::wstring& key, const std:
   }
   if (key == L"text") {
     widget.set_text(value);
+    return true;
+  }
+  if (key == L"accname" && HasAccessibleRole(widget)) {
+    widget.set_accessible_name(value);
     return true;
   }
   if (key == L"visible") {

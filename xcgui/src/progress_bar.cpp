@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "xcgui/src/accessible.h"
 #include "xcgui/src/canvas.h"
 
 namespace xcgui {
@@ -13,6 +14,7 @@ void ProgressBar::SetPosition(int position) {
   set_position(position);
   if (position_ == before) return;
   Invalidate();
+  NotifyAccessible(*this, EVENT_OBJECT_VALUECHANGE);
   Raise(XE_PROGRESSBAR_CHANGE, {position_});
 }
 

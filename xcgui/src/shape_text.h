@@ -11,6 +11,7 @@ class ShapeText : public Widget {
 
   // Shows the window's title instead of its own text (layout role "title").
   void set_shows_title(bool shows) { shows_title_ = shows; }
+  bool shows_title() const { return shows_title_; }
   void DrawFace(Canvas& canvas, const RECT& rect) override;
 
  private:

@@ -70,6 +70,9 @@ class Widget : public Object {
   void set_classes(const std::wstring& classes) { classes_ = classes; }
   const std::wstring& text() const { return text_; }
   virtual void set_text(const std::wstring& text) { text_ = text; }
+  // What screen readers call the widget when the layout names it (`accname`); empty otherwise.
+  const std::wstring& accessible_name() const { return accessible_name_; }
+  void set_accessible_name(const std::wstring& name) { accessible_name_ = name; }
   Style& style() { return style_; }
   const Style& style() const { return style_; }
   // The font the style asks for, on top of the window's font.
@@ -110,6 +113,7 @@ class Widget : public Object {
   std::wstring name_;
   std::wstring classes_;
   std::wstring text_;
+  std::wstring accessible_name_;
   Style style_;
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "xcgui/src/accessible.h"
+#include "xcgui/src/button.h"
 #include "xcgui/src/canvas.h"
 #include "xcgui/src/context.h"
 
@@ -69,6 +71,7 @@ Window::Window(Context& context, const WindowSpec& window_spec)
 }
 
 Window::~Window() {
+  DisconnectAccessible();
   ReleaseBackBuffer();
   if (hwnd_) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -232,6 +235,7 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS:
       Raise(XWM_SETFOCUS);
       RestartBlink();
+      if (alive() && focus_) NotifyAccessible(*focus_, EVENT_OBJECT_FOCUS);
       return 0;
     case WM_KILLFOCUS:
       Raise(XWM_KILLFOCUS);
@@ -246,13 +250,36 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DESTROY:
       OnDestroy();
       return 0;
+    case WM_GETOBJECT:
+      // Only the client area is ours; the frame and the rest are the system's standard objects.
+      if (static_cast<LONG>(static_cast<DWORD>(lparam)) == OBJID_CLIENT) return AccessibleResult(wparam);
+      break;
+    case kDefaultActionMessage: {
+      auto* button = context_.Find<Button>(reinterpret_cast<void*>(wparam));
+      if (button && button->window() == this && button->VisibleInTree()) button->Click();
+      return 0;
+    }
     default:
       break;
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
 }
 
+LRESULT Window::AccessibleResult(WPARAM flags) {
+  if (!accessible_) accessible_.reset(WindowAccessible::Create(*this));
+  return LresultFromObject(__uuidof(IAccessible), flags, static_cast<IAccessible*>(accessible_.get()));
+}
+
+void Window::DisconnectAccessible() {
+  if (!accessible_) return;
+  accessible_->Disconnect();
+  // Remote clients' proxies stop reaching the object; their calls fail instead of waiting for it.
+  CoDisconnectObject(static_cast<IAccessible*>(accessible_.get()), 0);
+  accessible_.reset();
+}
+
 void Window::OnDestroy() {
+  DisconnectAccessible();
   Raise(XWM_DESTROY);
   KillTimer(hwnd_, kBlinkTimer);
   hot_ = pressed_ = focus_ = nullptr;
@@ -528,6 +555,7 @@ void Window::SetFocus(Element* element) {
   if (element && element->alive() && focus_ == element) {
     element->OnFocusChanged(true);
     element->Invalidate();
+    NotifyAccessible(*element, EVENT_OBJECT_FOCUS);
     element->Raise(XE_SETFOCUS);
   }
   RestartBlink();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/win/com_ptr.h"
 #include "runtime/win/scoped_handles.h"
 #include "xcgui/src/element.h"
 #include "xcgui/src/event_registry.h"
@@ -17,6 +18,7 @@
 namespace xcgui {
 
 class Context;
+class WindowAccessible;
 
 // What a layout says about its window.
 struct WindowSpec {
@@ -109,6 +111,10 @@ class Window : public Object {
   void ReleaseBackBuffer();
   // Ends a press without a click (capture lost, element hidden).
   void CancelPress();
+  // The accessible object of the client area for WM_GETOBJECT, made at the first request.
+  LRESULT AccessibleResult(WPARAM flags);
+  // Cuts the accessible object off the window and its remote clients off the object.
+  void DisconnectAccessible();
 
   Context& context_;
   WindowSpec spec_;
@@ -133,6 +139,8 @@ class Window : public Object {
   HGDIOBJ buffer_old_ = nullptr;
   SIZE buffer_size_ = {};
   uint32_t* buffer_bits_ = nullptr;  // the back buffer's pixels, top-down
+  // The client area's accessible object once a client has asked for it; cut off when the window goes.
+  vexo::win::ComPtr<WindowAccessible> accessible_;
 };
 
 }  // namespace xcgui
