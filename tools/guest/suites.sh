@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the i686 build's suites under wine inside the test guest (tools/test-guest.sh boots the guest for it):
-# "smoke", the 32-bit lane, or "all", every suite. The build, the dependency prefix (VEXO_DEPS_DIR) and the
-# guest's wine prefix (VEXO_WINEPREFIX) are given by the job; VEXO_TIME_SCALE stretches the tests' bounds.
+# "smoke", the 32-bit lane, or "all", every suite that needs no toolchain. The build, the dependency prefix
+# (VEXO_DEPS_DIR) and the guest's wine prefix (VEXO_WINEPREFIX) are given by the job; VEXO_TIME_SCALE
+# stretches the tests' bounds.
 set -euo pipefail
 source "$(dirname "$0")/../lib/common.sh"
 source "$VEXO_ROOT/tools/lib/wine-session.sh"
@@ -47,6 +48,7 @@ case "$mode" in
     suites -R '^(runtime_tests|runtime_values_tests|runtime_values_cp936|net_tests|net_header_lines_cp936)$'
     installer_smoke
     ;;
-  all) suites ;;
+  # Tests labelled `toolchain` build with the mingw compilers, which the guest does not have.
+  all) suites -LE toolchain ;;
   *) die "the mode is smoke or all, not $mode" ;;
 esac

@@ -15,7 +15,7 @@ vexo_guest_packages=(
   libxcursor1:i386 libxfixes3:i386 libxi6:i386 libxinerama1:i386 libxrandr2:i386 libxrender1:i386
   libxxf86vm1:i386 libgl1-mesa-dri:i386 libasound2-plugins:i386 gstreamer1.0-plugins-good:i386
   libpng16-16:i386 libjpeg62-turbo:i386 libfreetype6:i386 libfontconfig1:i386
-  python3 cmake openssl ca-certificates
+  python3 cmake openssl osslsigncode ca-certificates
 )
 # The guest's wine prefix lives on its own disk (prepared when the image is built), not in the shared build.
 VEXO_GUEST_WINEPREFIX=/var/lib/vexo/wineprefix

@@ -1,9 +1,10 @@
-# The test PKI in the build folder: certificate authorities and server certificates for the HTTPS tests,
-# made with openssl when missing (docs/test-platform.md lists the files). Sourced, not run.
+# The test PKI in the build folder: certificate authorities and server certificates for the HTTPS tests, and
+# the certificate the build signs its programs with; made with openssl when missing (docs/test-platform.md
+# lists the files). Sourced, not run.
 
 VEXO_TEST_PKI_DIR=$VEXO_BUILD_DIR/testpki
 VEXO_TEST_PKI_FILES=(ca.pem localhost.pem localhost.key other-ca.pem other-ca-localhost.pem
-  other-ca-localhost.key other-host.pem other-host.key)
+  other-ca-localhost.key other-host.pem other-host.key code-signing.pem code-signing.key)
 
 # test_pki_issue DIR NAME ISSUER SUBJECT_CN EXTENSIONS: a 2048-bit RSA key NAME.key and certificate NAME.pem;
 # ISSUER is the name of the CA that signs it, or empty for a self-signed CA. Fails if any step fails (it
@@ -30,6 +31,11 @@ keyUsage=critical,digitalSignature,keyEncipherment
 extendedKeyUsage=serverAuth
 subjectKeyIdentifier=hash
 authorityKeyIdentifier=keyid'
+  local code_signing='basicConstraints=critical,CA:FALSE
+keyUsage=critical,digitalSignature
+extendedKeyUsage=codeSigning
+subjectKeyIdentifier=hash
+authorityKeyIdentifier=keyid'
   test_pki_issue "$dir" ca "" "Vexo Test Root CA" "$ca" &&
     test_pki_issue "$dir" localhost ca localhost "$server
 subjectAltName=DNS:localhost" &&
@@ -37,7 +43,8 @@ subjectAltName=DNS:localhost" &&
     test_pki_issue "$dir" other-ca-localhost other-ca localhost "$server
 subjectAltName=DNS:localhost" &&
     test_pki_issue "$dir" other-host ca other-host.vexo.test "$server
-subjectAltName=DNS:other-host.vexo.test"
+subjectAltName=DNS:other-host.vexo.test" &&
+    test_pki_issue "$dir" code-signing ca "Vexo Test Code Signing" "$code_signing"
 }
 
 # Makes the test PKI unless every file of it is there; a partial set is replaced as a whole.
