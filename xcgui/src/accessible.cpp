@@ -189,6 +189,8 @@ HRESULT WindowAccessible::Usable() const {
 
 HRESULT WindowAccessible::Resolve(const VARIANT& child, Widget** widget) const {
   *widget = nullptr;
+  HRESULT usable = Usable();
+  if (FAILED(usable)) return usable;
   if (child.vt != VT_I4 || child.lVal < 0) return E_INVALIDARG;
   if (child.lVal == CHILDID_SELF) return S_OK;
   Context* context = Context::Current();
@@ -202,8 +204,6 @@ HRESULT WindowAccessible::TextProperty(const VARIANT& child, BSTR* out,
                                        std::optional<std::wstring> (*read)(const Window&, const Widget*)) const {
   if (!out) return E_POINTER;
   *out = nullptr;
-  HRESULT usable = Usable();
-  if (FAILED(usable)) return usable;
   Widget* widget = nullptr;
   HRESULT resolved = Resolve(child, &widget);
   if (FAILED(resolved)) return resolved;
@@ -236,8 +236,6 @@ HRESULT WindowAccessible::get_accChildCount(LONG* count) {
 HRESULT WindowAccessible::get_accChild(VARIANT child, IDispatch** dispatch) {
   if (!dispatch) return E_POINTER;
   *dispatch = nullptr;
-  HRESULT usable = Usable();
-  if (FAILED(usable)) return usable;
   Widget* widget = nullptr;
   HRESULT resolved = Resolve(child, &widget);
   if (FAILED(resolved)) return resolved;
@@ -267,8 +265,6 @@ HRESULT WindowAccessible::get_accHelpTopic(BSTR* file, VARIANT child, LONG* topi
   if (!file || !topic) return E_POINTER;
   *file = nullptr;
   *topic = 0;
-  HRESULT usable = Usable();
-  if (FAILED(usable)) return usable;
   Widget* widget = nullptr;
   HRESULT resolved = Resolve(child, &widget);
   return FAILED(resolved) ? resolved : DISP_E_MEMBERNOTFOUND;
@@ -277,8 +273,6 @@ HRESULT WindowAccessible::get_accHelpTopic(BSTR* file, VARIANT child, LONG* topi
 HRESULT WindowAccessible::get_accRole(VARIANT child, VARIANT* role) {
   if (!role) return E_POINTER;
   VariantInit(role);
-  HRESULT usable = Usable();
-  if (FAILED(usable)) return usable;
   Widget* widget = nullptr;
   HRESULT resolved = Resolve(child, &widget);
   if (FAILED(resolved)) return resolved;
@@ -289,8 +283,6 @@ HRESULT WindowAccessible::get_accRole(VARIANT child, VARIANT* role) {
 HRESULT WindowAccessible::get_accState(VARIANT child, VARIANT* state) {
   if (!state) return E_POINTER;
   VariantInit(state);
-  HRESULT usable = Usable();
-  if (FAILED(usable)) return usable;
   Widget* widget = nullptr;
   HRESULT resolved = Resolve(child, &widget);
   if (FAILED(resolved)) return resolved;
@@ -317,8 +309,6 @@ HRESULT WindowAccessible::get_accSelection(VARIANT* selection) {
 }
 
 HRESULT WindowAccessible::accSelect(LONG flags, VARIANT child) {
-  HRESULT usable = Usable();
-  if (FAILED(usable)) return usable;
   Widget* widget = nullptr;
   HRESULT resolved = Resolve(child, &widget);
   if (FAILED(resolved)) return resolved;
@@ -337,8 +327,6 @@ HRESULT WindowAccessible::accSelect(LONG flags, VARIANT child) {
 HRESULT WindowAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) {
   if (!left || !top || !width || !height) return E_POINTER;
   *left = *top = *width = *height = 0;
-  HRESULT usable = Usable();
-  if (FAILED(usable)) return usable;
   Widget* widget = nullptr;
   HRESULT resolved = Resolve(child, &widget);
   if (FAILED(resolved)) return resolved;
@@ -416,8 +404,6 @@ HRESULT WindowAccessible::accHitTest(LONG x, LONG y, VARIANT* child) {
 }
 
 HRESULT WindowAccessible::accDoDefaultAction(VARIANT child) {
-  HRESULT usable = Usable();
-  if (FAILED(usable)) return usable;
   Widget* widget = nullptr;
   HRESULT resolved = Resolve(child, &widget);
   if (FAILED(resolved)) return resolved;

@@ -89,7 +89,8 @@ class WindowAccessible final : public IAccessible, public IEnumVARIANT {
   ~WindowAccessible() = default;
   // S_OK when calls may be served now: on the UI thread, window still there.
   HRESULT Usable() const;
-  // The widget a child id names (null for CHILDID_SELF); E_INVALIDARG for an id of no child of this window.
+  // The widget a child id names (null for CHILDID_SELF); Usable()'s failure when calls cannot be served,
+  // E_INVALIDARG for an id of no child of this window.
   HRESULT Resolve(const VARIANT& child, Widget** widget) const;
   // Answers a text property read by `read` (nullopt: the child has no such property, DISP_E_MEMBERNOTFOUND):
   // S_OK with the text, S_FALSE with null when it is empty. The caller owns the string.
