@@ -347,8 +347,6 @@ HRESULT WindowAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* 
 HRESULT WindowAccessible::accNavigate(LONG direction, VARIANT start, VARIANT* end) {
   if (!end) return E_POINTER;
   VariantInit(end);
-  HRESULT usable = Usable();
-  if (FAILED(usable)) return usable;
   Widget* from = nullptr;
   HRESULT resolved = Resolve(start, &from);
   if (FAILED(resolved)) return resolved;
