@@ -4,6 +4,7 @@
 // the window ends the process with exit code 0. The matrix is printed at the end of the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -29,23 +30,49 @@ std::vector<std::string>& MatrixLines() {
   return lines;
 }
 
+// The rows that VEXO_FAULT_ROWS names, separated by "|" (a quick run on a slow machine); empty: every row.
+std::vector<std::string> NamedRows() {
+  char rows[1024] = {};
+  const DWORD length = ::GetEnvironmentVariableA("VEXO_FAULT_ROWS", rows, sizeof(rows));
+  std::vector<std::string> names;
+  if (length == 0 || length >= sizeof(rows)) return names;
+  const std::string list(rows);
+  for (std::size_t begin = 0, end; begin <= list.size(); begin = end + 1) {
+    end = std::min(list.find('|', begin), list.size());
+    if (end > begin) names.push_back(list.substr(begin, end - begin));
+  }
+  return names;
+}
+
+// The rows that ran.
+std::vector<std::string>& RowsRun() {
+  static std::vector<std::string> rows;
+  return rows;
+}
+
+// Whether the row named `name` runs: every row, unless VEXO_FAULT_ROWS names the rows to run.
+bool RowSelected(const char* name) {
+  const std::vector<std::string> named = NamedRows();
+  if (!named.empty() && std::find(named.begin(), named.end(), name) == named.end()) return false;
+  RowsRun().push_back(name);
+  return true;
+}
+
+// Prints the matrix at the end of the run, and fails the run when VEXO_FAULT_ROWS names a row that did not
+// run: a row renamed in the matrix must not leave a quick run with nothing to show.
 class PrintMatrix : public ::testing::Environment {
  public:
   void TearDown() override {
     std::printf("\nFault matrix (%zu cases):\n", MatrixLines().size());
     for (const std::string& line : MatrixLines()) std::printf("  %s\n", line.c_str());
+    for (const std::string& name : NamedRows()) {
+      if (std::find(RowsRun().begin(), RowsRun().end(), name) == RowsRun().end()) {
+        ADD_FAILURE() << "VEXO_FAULT_ROWS names the row \"" << name << "\", which did not run";
+      }
+    }
   }
 };
 const auto* const kPrinter = ::testing::AddGlobalTestEnvironment(new PrintMatrix);
-
-// Whether the row named `name` runs: every row, unless VEXO_FAULT_ROWS names the rows to run, separated by
-// "|" (a quick run on a slow machine).
-bool RowSelected(const char* name) {
-  char rows[1024] = {};
-  const DWORD length = ::GetEnvironmentVariableA("VEXO_FAULT_ROWS", rows, sizeof(rows));
-  if (length == 0 || length >= sizeof(rows)) return true;
-  return ("|" + std::string(rows) + "|").find("|" + std::string(name) + "|") != std::string::npos;
-}
 
 // The line after "shown: " in the log: the message the progress page showed.
 std::string ShownMessage(const std::string& log) {

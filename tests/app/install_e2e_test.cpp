@@ -272,11 +272,15 @@ TEST_F(InstallerEndToEnd, ThePathFieldRefusesTypingAndShowsWhereTheInstallGoes) 
   EXPECT_FALSE(IsFolder(L"C:\\测试 目录\\"));
 }
 
-// Windows runs the stored uninstall commands as command lines, directly or through cmd /c: from a folder
-// with spaces and Chinese letters, the interactive one starts the uninstaller (its confirmation is
-// declined, so nothing goes) and the quiet one removes the installation without a question.
-TEST_F(InstallerEndToEnd, TheStoredUninstallCommandsRunFromAFolderWithSpaces) {
-  const std::wstring chosen = default_folder_ + L"测试 目录\\";
+// Windows runs the stored uninstall commands as command lines, directly or through cmd /c, from folders whose
+// names have spaces, Chinese letters and cmd's special characters: the interactive one starts the uninstaller
+// (its confirmation is declined, so nothing goes) and the quiet one removes the installation without a
+// question. cmd /c strips the outer quotes of a command with parentheses in it, so a caller going through cmd
+// quotes the whole stored value once more, as scripts do.
+class StoredUninstallCommands : public InstallerEndToEnd, public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(StoredUninstallCommands, RunDirectlyAndThroughCmd) {
+  const std::wstring chosen = default_folder_ + GetParam();
   InstallerDriver installer;
   ASSERT_TRUE(installer.started());
   ASSERT_TRUE(::CreateDirectoryW(chosen.c_str(), nullptr));
@@ -291,18 +295,21 @@ TEST_F(InstallerEndToEnd, TheStoredUninstallCommandsRunFromAFolderWithSpaces) {
   const std::wstring quiet = ReadValue(kUninstallPaths[1], L"QuietUninstallString").text;
   wchar_t system[MAX_PATH] = {};
   ASSERT_NE(::GetSystemDirectoryW(system, MAX_PATH), 0u);
-  const std::wstring cmd = std::wstring(system) + L"\\cmd.exe /c ";
-  for (const std::wstring& command : {interactive, cmd + interactive}) {
+  const auto through_cmd = [&](const std::wstring& command) {
+    return std::wstring(system) + L"\\cmd.exe /c \"" + command + L"\"";
+  };
+  for (const std::wstring& command : {interactive, through_cmd(interactive)}) {
     const testing_support::ChildOutcome run = testing_support::RunCommandLineAnsweringBoxes(command, {IDNO});
-    ASSERT_TRUE(run.started) << "cannot run: " << std::string(command.begin(), command.end());
+    const std::string shown = vexo::test::Utf8(command);
+    ASSERT_TRUE(run.started) << "cannot run: " << shown;
     EXPECT_FALSE(run.timed_out);
-    ASSERT_EQ(run.boxes.size(), 1u) << "the uninstaller did not ask: " << std::string(command.begin(), command.end());
+    ASSERT_EQ(run.boxes.size(), 1u) << "the uninstaller did not ask: " << shown;
     EXPECT_EQ(run.boxes[0].caption, L"Vexo助手 卸载");
     EXPECT_NE(run.boxes[0].text.find(chosen), std::wstring::npos);
   }
   EXPECT_TRUE(IsFile(chosen + L"VexoClient.exe")) << "declining removed something";
 
-  const testing_support::ChildOutcome removal = testing_support::RunCommandLineAnsweringBoxes(cmd + quiet);
+  const testing_support::ChildOutcome removal = testing_support::RunCommandLineAnsweringBoxes(through_cmd(quiet));
   ASSERT_TRUE(removal.started);
   EXPECT_FALSE(removal.timed_out);
   EXPECT_EQ(removal.exit_code, 0u);
@@ -311,6 +318,9 @@ TEST_F(InstallerEndToEnd, TheStoredUninstallCommandsRunFromAFolderWithSpaces) {
   EXPECT_FALSE(IsFile(chosen + L"Uninstall.exe"));
   ExpectNothingRegistered();
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, StoredUninstallCommands,
+                         ::testing::Values(L"测试 目录\\", L"Vexo (x86) 测试 & 目录\\"));
 
 // A download that breaks off at 40 % is retried by itself; the install ends on the done page without a
 // click on retry, whether the server continues the bytes, ignores the range or answers it wrongly.

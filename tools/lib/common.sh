@@ -80,20 +80,6 @@ debian_source_version() {
   printf '%s' "$best"
 }
 
-# Sets `suite_targets` (the targets whose programs this run executes under wine) and `suite_reason` (why):
-# VEXO_TEST_ARCH (i686, x86_64 or both) when given; else the machine's target (pick_machine_target).
-choose_suite_targets() {
-  case "${VEXO_TEST_ARCH:-}" in
-    i686 | x86_64) suite_targets=("$VEXO_TEST_ARCH") suite_reason="VEXO_TEST_ARCH=$VEXO_TEST_ARCH" ;;
-    both) suite_targets=(i686 x86_64) suite_reason="VEXO_TEST_ARCH=both" ;;
-    "")
-      pick_machine_target
-      suite_targets=("$machine_target") suite_reason=$machine_target_reason
-      ;;
-    *) die "VEXO_TEST_ARCH must be i686, x86_64 or both, not $VEXO_TEST_ARCH" ;;
-  esac
-}
-
 # Runs a command with its output going to a log file; on failure prints the log's tail and fails.
 quietly() {
   local logfile=$1 status=0

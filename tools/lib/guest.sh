@@ -19,20 +19,28 @@ vexo_guest_packages=(
 )
 # The guest's wine prefix lives on its own disk (prepared when the image is built), not in the shared build.
 VEXO_GUEST_WINEPREFIX=/var/lib/vexo/wineprefix
-# How many times longer than on this machine the tests let things take in the guest: wine's 32-bit programs
-# run their own work 3.5 to 5 times slower there than the 64-bit build here, and start more slowly.
-VEXO_GUEST_TIME_SCALE=5
 
+# The image's recipe version: raise it whenever guest_image_ensure changes what goes into the image.
+VEXO_GUEST_RECIPE=1
 # The image's folder in the cache: named by a hash of everything that decides its contents (the packages,
-# the guest's init, the prefix's place and the recipe below).
+# the guest's init, the prefix's place and the recipe's version).
 guest_image_dir() {
   local key
   key=$({
-    printf '%s\n' "$VEXO_GUEST_SUITE" "${vexo_guest_packages[@]}" "$VEXO_GUEST_WINEPREFIX"
-    declare -f guest_image_ensure
+    printf '%s\n' "$VEXO_GUEST_SUITE" "${vexo_guest_packages[@]}" "$VEXO_GUEST_WINEPREFIX" "$VEXO_GUEST_RECIPE"
     cat "$VEXO_ROOT/tools/guest/guest-init"
   } | sha1sum | cut -c1-10)
   printf '%s/guest-%s-%s' "$VEXO_CACHE_ROOT" "$VEXO_GUEST_SUITE" "$key"
+}
+
+# Removes all but the newest complete image besides the one being made: two work trees on different
+# recipes can then take turns without remaking theirs each time.
+guest_images_prune() {
+  local old
+  for old in $(ls -1dt "$VEXO_CACHE_ROOT"/guest-*/.complete 2>/dev/null | tail -n +2); do
+    rm -rf "$(dirname "$old")"
+  done
+  rm -rf "$VEXO_CACHE_ROOT"/guest-*.part
 }
 
 # Installs what the host needs to build and boot the guest.
@@ -105,7 +113,7 @@ guest_image_ensure() {
   if [ -f "$dir/.complete" ]; then exec 7>&-; return 0; fi
   log "building the test guest's image into $dir (once; about 10 minutes)"
   local start=$SECONDS
-  rm -rf "$VEXO_CACHE_ROOT"/guest-*/ "$dir.part"
+  guest_images_prune
   mkdir -p "$dir.part"
   local root=$dir.part/root
   local include
