@@ -59,9 +59,29 @@ std::string Pattern(std::size_t size) {
   return bytes;
 }
 
+// Whether a TCP connection to the loopback `port` is accepted.
+bool Accepts(long port) {
+  WSADATA data;
+  ::WSAStartup(MAKEWORD(2, 2), &data);
+  SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<u_short>(port));
+  const bool accepted = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  ::closesocket(s);
+  ::WSACleanup();
+  return accepted;
+}
+
 void SetPackageMode(const std::string& mode) {
   vexo::test::WriteWholeFile(kServerDir + L"\\package-mode", mode);
   ::Sleep(vexo::test::Scaled(400));
+  // The listener closes for "down" and opens again after it, each once its current loop has ended.
+  static const long port = vexo::test::ReadServerPorts(kServerDir).at("package");
+  for (DWORD waited = 0; Accepts(port) == (mode == "down") && waited < vexo::test::Scaled(5000); waited += 50) {
+    ::Sleep(50);
+  }
 }
 
 // The Range headers the package listener received since the log was cleared, in order ("" for none).
