@@ -287,9 +287,11 @@ class SmallDrive {
   }
   ~SmallDrive() { xcgui_test::RunHostProgram("rm -f '" + link_ + "'; umount " + mount_ + "; rmdir " + mount_); }
   bool ready() const { return ready_ && vexo::test::IsFolder(L"U:\\"); }
+  // The drive's free bytes; -1 when Windows cannot tell.
   static std::int64_t FreeBytes() {
     ULARGE_INTEGER free_bytes{};
-    return ::GetDiskFreeSpaceExW(L"U:\\", &free_bytes, nullptr, nullptr) ? free_bytes.QuadPart : -1;
+    if (!::GetDiskFreeSpaceExW(L"U:\\", &free_bytes, nullptr, nullptr)) return -1;
+    return static_cast<std::int64_t>(free_bytes.QuadPart);
   }
 
  private:
