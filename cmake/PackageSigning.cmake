@@ -58,6 +58,42 @@ function(vexo_public_key_header)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_KEY})
 endfunction()
 
+# The test key pair (tests/keys): its private half is in the source tree, so a signature made with it
+# proves nothing about who made a package.
+set(VEXO_TEST_PACKAGE_PUBLIC_KEY ${CMAKE_CURRENT_LIST_DIR}/../tests/keys/package-test-public.pem)
+cmake_path(NORMAL_PATH VEXO_TEST_PACKAGE_PUBLIC_KEY)
+
+# vexo_require_release_key(<address>...): stops the configuration when an installer that downloads from
+# these addresses could ship without a real signature check. An address other than a loopback test address
+# (https://localhost, https://127.0.0.1 or https://[::1], any port) reaches users; the build then needs
+# VEXO_PACKAGE_PUBLIC_KEY, and a key other than the test key (compared by its bytes, wherever the file is).
+function(vexo_require_release_key)
+  set(released)
+  foreach(address IN LISTS ARGN)
+    if(NOT address MATCHES "^https://(localhost|127\\.0\\.0\\.1|\\[::1\\])(:[0-9]+)?/")
+      list(APPEND released ${address})
+    endif()
+  endforeach()
+  if(NOT released)
+    return()
+  endif()
+  list(JOIN released ", " released)
+  if(NOT VEXO_PACKAGE_PUBLIC_KEY)
+    message(FATAL_ERROR "The installer downloads its package from ${released}, which is not a loopback test "
+      "address, but the build has no package public key: it would install any package unchecked. Set "
+      "VEXO_PACKAGE_PUBLIC_KEY to the publisher's public key (docs/package-signature.md), or point "
+      "VEXO_PACKAGE_URL at https://localhost:<port>/ for a test build.")
+  endif()
+  vexo_public_key_der(key_der ${VEXO_PACKAGE_PUBLIC_KEY})
+  vexo_public_key_der(test_der ${VEXO_TEST_PACKAGE_PUBLIC_KEY})
+  if(key_der STREQUAL test_der)
+    message(FATAL_ERROR "The installer downloads its package from ${released}, which is not a loopback test "
+      "address, but its package public key ${VEXO_PACKAGE_PUBLIC_KEY} is the test key of tests/keys, whose "
+      "private half is in the source tree: anyone could sign a package for it. Set VEXO_PACKAGE_PUBLIC_KEY "
+      "to the publisher's public key (docs/package-signature.md).")
+  endif()
+endfunction()
+
 # vexo_package_signing_key(<out var>): the private key that signs the sample package for the installer's
 # public key: VEXO_PACKAGE_SIGNING_KEY, else the file named like the public key with -private in place of
 # -public, when there is one. Empty when no public key is set or no private key is found. The

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -34,24 +35,26 @@ std::int64_t FreeBytesBeside(const CWString& path) {
   return static_cast<std::int64_t>(free_bytes.QuadPart);
 }
 
-// A file sink that first makes sure the drive can hold what the answer announces, and hashes what it
-// wrote when given a hash.
+// A file sink that first makes sure the drive can hold what the answer announces, stops a body that goes
+// beyond its bound, and hashes what it wrote when given a hash. The bound is the announced length; without
+// one, the free space less kFreeSpaceReserve, and never more than `max_bytes`.
 class SpaceCheckedSink : public vexo::net::BodySink {
  public:
-  SpaceCheckedSink(const CWString& path, CURL* easy, PackageHash* hash)
-      : file_(path.GetText()), path_(path), easy_(easy), hash_(hash) {}
+  SpaceCheckedSink(const CWString& path, CURL* easy, PackageHash* hash, std::int64_t max_bytes)
+      : file_(path.GetText()), path_(path), easy_(easy), hash_(hash), bound_(max_bytes), max_bytes_(max_bytes) {}
 
   bool Consume(const char* data, std::size_t size) override {
-    if (!checked_) {
-      checked_ = true;
-      curl_off_t announced = -1;
-      if (easy_ != nullptr) curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-      const std::int64_t free_bytes = FreeBytesBeside(path_);
-      if (announced > 0 && free_bytes >= 0 && announced > free_bytes) {
-        needed_ = announced;
-        free_ = free_bytes;
-        return false;
+    if (!checked_ && !Check()) return false;
+    const std::int64_t after = file_.bytes() + static_cast<std::int64_t>(size);
+    if (after > bound_) {
+      if (bound_by_space_) {
+        needed_ = after + kFreeSpaceReserve;
+        free_ = free_bytes_;
+      } else {
+        too_long_ = true;
       }
+      LogFormat(L"download: the body goes beyond its bound of %I64d bytes; stopped", bound_);
+      return false;
     }
     if (!file_.Consume(data, size)) return false;
     if (hash_ != nullptr) hash_->Add(data, size);
@@ -60,15 +63,48 @@ class SpaceCheckedSink : public vexo::net::BodySink {
 
   vexo::net::FileSink& file() { return file_; }
   bool out_of_space() const { return needed_ > 0; }
+  // Whether the body went beyond its announced length or the largest package, or announced more than that.
+  bool too_long() const { return too_long_; }
   std::int64_t needed() const { return needed_; }
   std::int64_t free_bytes() const { return free_; }
 
  private:
+  // Sets the bound from the answer's announced length and the free space; false (the body is refused)
+  // when the announced length is beyond the largest package or the free space.
+  bool Check() {
+    checked_ = true;
+    curl_off_t announced = -1;
+    if (easy_ != nullptr) curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    free_bytes_ = FreeBytesBeside(path_);
+    if (announced > max_bytes_) {
+      LogFormat(L"download: the answer announces %I64d bytes, more than any package", announced);
+      too_long_ = true;
+      return false;
+    }
+    if (announced > 0 && free_bytes_ >= 0 && announced > free_bytes_) {
+      needed_ = announced;
+      free_ = free_bytes_;
+      return false;
+    }
+    if (announced >= 0) {
+      bound_ = announced;
+    } else if (free_bytes_ >= 0 && free_bytes_ - kFreeSpaceReserve < bound_) {
+      bound_ = std::max<std::int64_t>(free_bytes_ - kFreeSpaceReserve, 0);
+      bound_by_space_ = true;
+    }
+    return true;
+  }
+
   vexo::net::FileSink file_;
   CWString path_;
   CURL* easy_;
   PackageHash* hash_;
+  std::int64_t bound_;
+  std::int64_t max_bytes_;
   bool checked_ = false;
+  bool bound_by_space_ = false;
+  bool too_long_ = false;
+  std::int64_t free_bytes_ = -1;
   std::int64_t needed_ = 0;
   std::int64_t free_ = 0;
 };
@@ -97,12 +133,12 @@ InstallFailure TransferFailure(std::int32_t error, bool reached) {
   }
 }
 
-// One GET of `url` into `path`, from byte `from` on when it is positive; the bytes written also go to
-// `hash` when it is not null.
+// One GET of `url` into `path`, from byte `from` on when it is positive, its body bounded as the sink
+// above bounds it; the bytes written also go to `hash` when it is not null.
 Attempt Fetch(rg_Pelor_ShiChuang_WangLao::rg_WangLaoFangWenLei& net, const CWString& url, const CWString& path,
-              std::int64_t from, const CWString& proxy, PackageHash* hash) {
+              std::int64_t from, const CWString& proxy, PackageHash* hash, std::int64_t max_bytes) {
   Attempt attempt;
-  SpaceCheckedSink sink(path, net.GetTransfer().GetCurl().GetEasy(), hash);
+  SpaceCheckedSink sink(path, net.GetTransfer().GetCurl().GetEasy(), hash, max_bytes);
   if (!sink.file().ok()) {
     LogFormat(L"download: cannot create %s", path.GetText());
     attempt.outcome.failure = InstallFailure::kDiskWrite;
@@ -136,7 +172,9 @@ Attempt Fetch(rg_Pelor_ShiChuang_WangLao::rg_WangLaoFangWenLei& net, const CWStr
             static_cast<int>(response.GetTotalTime() / 1000), static_cast<int>(connected_us / 1000),
             static_cast<int>(first_byte_us / 1000));
   InstallOutcome& outcome = attempt.outcome;
-  if (sink.out_of_space()) {
+  if (sink.too_long()) {
+    outcome.failure = InstallFailure::kDamagedPackage;
+  } else if (sink.out_of_space()) {
     outcome.failure = InstallFailure::kDiskSpace;
     outcome.needed_bytes = sink.needed();
     outcome.free_bytes = sink.free_bytes();
@@ -206,7 +244,8 @@ InstallOutcome DownloadPackage(rg_Pelor_ShiChuang_WangLao::rg_WangLaoFangWenLei&
     const bool resuming = held > 0 && total > 0 && held < total;
     progress_base.store(resuming ? held : 0);
     hash.reset(!resuming && options.arrived_hash != nullptr ? new PackageHash() : nullptr);
-    Attempt attempt = Fetch(net, url, resuming ? piece : part, resuming ? held : 0, options.proxy, hash.get());
+    Attempt attempt = Fetch(net, url, resuming ? piece : part, resuming ? held : 0, options.proxy, hash.get(),
+                            options.max_package_bytes);
     outcome = attempt.outcome;
     if (!resuming) {
       held = attempt.bytes;
@@ -225,6 +264,10 @@ InstallOutcome DownloadPackage(rg_Pelor_ShiChuang_WangLao::rg_WangLaoFangWenLei&
           held = attempt.bytes;
           total = attempt.answer.content_length;
           LogLine(CWString(L"download: the server ignored the range and sent the package from its start"));
+          break;
+        case ResumeStep::kKeep:
+          LogFormat(L"download: no answer to the resumed request; the %I64d bytes held wait for the next attempt",
+                    held);
           break;
         case ResumeStep::kRestart:
           held = 0;

@@ -13,6 +13,13 @@
 
 namespace vexo::app {
 
+// The largest package the installer takes (the product's package is a few hundred megabytes): a larger
+// announced length, or a body without a length that grows beyond it, is refused as a damaged package.
+constexpr std::int64_t kMaxPackageBytes = 2LL << 30;
+// The free space a body without an announced length leaves on its drive: it is stopped before it would
+// take more than the drive's free space (measured when it starts) less this.
+constexpr std::int64_t kFreeSpaceReserve = 64LL << 20;
+
 struct DownloadOptions {
   // The proxy for the request, as libcurl takes it; empty: a direct connection.
   CWString proxy;
@@ -26,6 +33,8 @@ struct DownloadOptions {
   // When not null: after a success, the SHA-256 of the saved file, taken as its bytes arrived, when they
   // came from its first byte in one attempt; empty otherwise (the file must then be hashed by reading it).
   std::optional<HashedPackage>* arrived_hash = nullptr;
+  // The largest package taken (kMaxPackageBytes but in tests).
+  std::int64_t max_package_bytes = kMaxPackageBytes;
 };
 
 // GETs `url` with `net` (progress goes to its event) and saves the body as `file_path`, written as it
@@ -35,13 +44,20 @@ struct DownloadOptions {
 // asks only for the missing bytes ("Range: bytes=<held>-", into `file_path` + ".piece") when the first
 // answer announced a length; the piece joins the bytes held only when the server answers 206 with a
 // Content-Range that starts exactly there and has the same total; a 200 replaces them; anything else
-// starts again from 0. Before the body is written, the drive must have room for what the answer
-// announces (kDiskSpace with both figures otherwise).
+// starts again from 0; a resumed request that gets no answer at all keeps the bytes held for the next
+// attempt. Before the body is written, the drive must have room for what the answer announces (kDiskSpace
+// with both figures otherwise).
+//
+// A server cannot fill the drive: a body is stopped as soon as it goes beyond what its answer announced
+// (a gzip body decoded beyond its Content-Length) or, without an announced length, beyond the free space
+// less kFreeSpaceReserve (kDiskSpace) or beyond the largest package (kDamagedPackage, as is an announced
+// length beyond it); the bytes written are removed.
 //
 // The file exists afterwards only when the whole package arrived and every byte was written to it: an
 // earlier file of that name is removed first, the part file is renamed only then, and part and piece
 // files are removed on failure. Returns the last failure: no connection, connection lost,
-// stalled, TLS, redirects, another HTTP status, no space, or a file that could not be written.
+// stalled, TLS, redirects, another HTTP status, no space, a body beyond its bound, or a file that could not
+// be written.
 InstallOutcome DownloadPackage(rg_Pelor_ShiChuang_WangLao::rg_WangLaoFangWenLei& net, const CWString& url,
                                const CWString& file_path, const DownloadOptions& options);
 

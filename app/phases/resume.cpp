@@ -65,6 +65,7 @@ AnswerHeaders ParseLastAnswer(const rg_Pelor_JiBen::rg_WenBenShuZuLei& lines) {
 }
 
 ResumeStep DecideResume(std::int64_t held, std::int64_t total, const AnswerHeaders& answer) {
+  if (answer.status == 0) return ResumeStep::kKeep;
   if (answer.status == 200) return ResumeStep::kReplace;
   if (answer.status == 206 && answer.range_start == held && answer.range_total == total) return ResumeStep::kAppend;
   return ResumeStep::kRestart;

@@ -24,6 +24,8 @@ AnswerHeaders ParseLastAnswer(const rg_Pelor_JiBen::rg_WenBenShuZuLei& lines);
 enum class ResumeStep {
   kAppend,   // 206 whose range starts exactly at `held` and has the same total: the bytes continue the package
   kReplace,  // 200: the server sent the whole package again
+  kKeep,     // no answer at all (refused, or dropped before a status line): the bytes held wait for the
+             // next attempt
   kRestart,  // anything else: the bytes cannot be joined; start again from 0
 };
 ResumeStep DecideResume(std::int64_t held, std::int64_t total, const AnswerHeaders& answer);

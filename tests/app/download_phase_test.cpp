@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cwchar>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +21,7 @@
 #include "tests/support/test_server.h"
 #include "tests/support/time_scale.h"
 #include "tests/sys/sys_test_support.h"
+#include "tests/xcgui/screen.h"
 
 namespace {
 
@@ -55,9 +59,29 @@ std::string Pattern(std::size_t size) {
   return bytes;
 }
 
+// Whether a TCP connection to the loopback `port` is accepted.
+bool Accepts(long port) {
+  WSADATA data;
+  ::WSAStartup(MAKEWORD(2, 2), &data);
+  SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<u_short>(port));
+  const bool accepted = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  ::closesocket(s);
+  ::WSACleanup();
+  return accepted;
+}
+
 void SetPackageMode(const std::string& mode) {
   vexo::test::WriteWholeFile(kServerDir + L"\\package-mode", mode);
   ::Sleep(vexo::test::Scaled(400));
+  // The listener closes for "down" and opens again after it, each once its current loop has ended.
+  static const long port = vexo::test::ReadServerPorts(kServerDir).at("package");
+  for (DWORD waited = 0; Accepts(port) == (mode == "down") && waited < vexo::test::Scaled(5000); waited += 50) {
+    ::Sleep(50);
+  }
 }
 
 // The Range headers the package listener received since the log was cleared, in order ("" for none).
@@ -166,25 +190,34 @@ TEST_F(DownloadPhase, AStallIsNoticedAndNamed) {
   ExpectNoLeftovers();
 }
 
-// A drop at 40 % is retried; the bytes join only when the server continues exactly where they end.
+// A drop at 40 % is retried; the bytes join only when the server continues exactly where they end, and
+// a retry that gets no answer at all keeps them for the next one.
 TEST_F(DownloadPhase, ABrokenDownloadResumesOnlyWhereTheBytesJoin) {
   const std::string package = ReadWholeFile(L"" VEXO_APP_TEST_PACKAGE);
   ASSERT_GT(package.size(), 1000u);
   const std::string held = "bytes=" + std::to_string(package.size() * 2 / 5) + "-";
   const struct {
     const char* mode;
-    std::vector<std::string> ranges;  // what the installer asked for, request by request
-    bool hashed_as_it_arrived;        // the last attempt brought the whole package from its first byte
+    std::vector<std::string> modes_at_retries;  // the server's mode set before each retry (none: unchanged)
+    std::vector<std::string> ranges;            // what the installer asked for, request by request
+    std::size_t retries;
+    bool hashed_as_it_arrived;                  // the last attempt brought the whole package from its first byte
   } cases[] = {
-      {"drop-once", {"", held}, false},
-      {"drop-once-ignore-range", {"", held}, false},
-      {"drop-once-wrong-start", {"", held, ""}, true},
+      {"drop-once", {}, {"", held}, 1, false},
+      {"drop-once-ignore-range", {}, {"", held}, 1, false},
+      {"drop-once-wrong-start", {}, {"", held, ""}, 2, true},
+      // The first retry finds no server (its connection is refused and never logged); the second resumes.
+      {"drop-once", {"down", "ranges"}, {"", held}, 2, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(std::string(c.mode) + (c.modes_at_retries.empty() ? "" : ", then " + c.modes_at_retries[0]));
     SetPackageMode(c.mode);
     ::DeleteFileW((kServerDir + L"\\package-requests.log").c_str());
     retries_seen_.clear();
+    options_.on_retry = [this, modes = c.modes_at_retries](int retry, int retries) {
+      retries_seen_.push_back(retry * 10 + retries);
+      if (static_cast<std::size_t>(retry) <= modes.size()) SetPackageMode(modes[retry - 1]);
+    };
     arrived_ = HashOf("an earlier download's hash");
     EXPECT_TRUE(Download(Url("package", L"/installpack.zip"), File()).ok());
     EXPECT_TRUE(ReadWholeFile(File()) == package) << "the joined bytes are exactly the package";
@@ -194,9 +227,98 @@ TEST_F(DownloadPhase, ABrokenDownloadResumesOnlyWhereTheBytesJoin) {
       EXPECT_EQ(arrived_->sha256, HashOf(package).sha256);
     }
     EXPECT_EQ(RangesRequested(), c.ranges);
-    EXPECT_EQ(retries_seen_.size(), c.ranges.size() - 1);
+    EXPECT_EQ(retries_seen_.size(), c.retries);
     ExpectNoLeftovers();
   }
+}
+
+// A server cannot fill the drive: a body beyond what its answer announced, or without a length beyond the
+// largest package, is stopped at once as a damaged package (no retry), and nothing of it stays. A body
+// without a length within the bound is whole.
+TEST_F(DownloadPhase, ABodyBeyondItsBoundIsStoppedAndRemoved) {
+  constexpr std::int64_t kMax = 8 << 20;
+  options_.max_package_bytes = kMax;
+  const struct {
+    const char* name;
+    const char* mode;   // the package listener's mode, or null for `url`
+    std::wstring url;
+    bool whole;         // the download succeeds with the generated bytes of `whole_size`
+    std::size_t whole_size;
+  } cases[] = {
+      {"endless body without a length", "endless", L"", false, 0},
+      {"gzip body decoded beyond its announced length", "lying-length", L"", false, 0},
+      {"announced length beyond the largest package", nullptr, Url("trusted", L"/announced/8388609"), false, 0},
+      {"body without a length within the bound", nullptr, Url("trusted", L"/chunked/3000000"), true, 3000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    retries_seen_.clear();
+    ASSERT_TRUE(vexo::test::WriteWholeFile(File(), "stale package of an earlier run"));
+    if (c.mode != nullptr) SetPackageMode(c.mode);
+    const DWORD started = ::GetTickCount();
+    const InstallOutcome outcome = Download(c.mode != nullptr ? Url("package", L"/installpack.zip") : c.url, File());
+    const DWORD took = ::GetTickCount() - started;
+    if (c.whole) {
+      EXPECT_TRUE(outcome.ok()) << vexo::app::FailureName(outcome.failure);
+      EXPECT_TRUE(ReadWholeFile(File()) == Pattern(c.whole_size));
+    } else {
+      EXPECT_EQ(outcome.failure, InstallFailure::kDamagedPackage) << vexo::app::FailureName(outcome.failure);
+      EXPECT_TRUE(retries_seen_.empty()) << "a server that sends too much is not asked again";
+      EXPECT_FALSE(IsFile(File()));
+    }
+    ExpectNoLeftovers();
+    std::printf("%s: %ls in %lu ms\n", c.name, vexo::app::FailureName(outcome.failure), took);
+  }
+}
+
+// A drive of its own, `megabytes` large: a size-limited tmpfs on the build machine, mapped as drive U: in
+// the prefix; taken away again at the end.
+class SmallDrive {
+ public:
+  explicit SmallDrive(int megabytes) {
+    wchar_t prefix[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH);
+    mount_ = "/tmp/vexo-download-drive-" + std::to_string(::GetCurrentProcessId());
+    link_ = std::string(prefix, prefix + std::wcslen(prefix)) + "/dosdevices/u:";
+    ready_ = prefix[0] != L'\0' &&
+             xcgui_test::RunHostProgram("mkdir -p " + mount_ + " && mount -t tmpfs -o size=" +
+                                        std::to_string(megabytes) + "m tmpfs " + mount_ + " && ln -sfn " + mount_ +
+                                        " '" + link_ + "'");
+  }
+  ~SmallDrive() { xcgui_test::RunHostProgram("rm -f '" + link_ + "'; umount " + mount_ + "; rmdir " + mount_); }
+  bool ready() const { return ready_ && vexo::test::IsFolder(L"U:\\"); }
+  // The drive's free bytes; -1 when Windows cannot tell.
+  static std::int64_t FreeBytes() {
+    ULARGE_INTEGER free_bytes{};
+    if (!::GetDiskFreeSpaceExW(L"U:\\", &free_bytes, nullptr, nullptr)) return -1;
+    return static_cast<std::int64_t>(free_bytes.QuadPart);
+  }
+
+ private:
+  std::string mount_;
+  std::string link_;
+  bool ready_ = false;
+};
+
+// Without a length, a body may take the drive's free space less the reserve: beyond it the download stops
+// as a disk-space failure with both figures, and the drive is left as it was.
+TEST_F(DownloadPhase, ABodyWithoutALengthLeavesTheDriveItsReserve) {
+  constexpr std::int64_t kDrive = 80 << 20;
+  static_assert(kDrive > vexo::app::kFreeSpaceReserve, "the body gets some room before it is stopped");
+  SmallDrive drive(kDrive >> 20);
+  ASSERT_TRUE(drive.ready());
+  const std::int64_t free_before = SmallDrive::FreeBytes();
+  ASSERT_GT(free_before, kDrive - (1 << 20));
+  SetPackageMode("endless");
+  const std::wstring file = L"U:\\installpack.zip";
+  const InstallOutcome outcome = Download(Url("package", L"/installpack.zip"), file);
+  EXPECT_EQ(outcome.failure, InstallFailure::kDiskSpace) << vexo::app::FailureName(outcome.failure);
+  EXPECT_EQ(outcome.free_bytes, free_before);
+  EXPECT_GT(outcome.needed_bytes, free_before);
+  EXPECT_TRUE(retries_seen_.empty());
+  EXPECT_FALSE(IsFile(file));
+  EXPECT_FALSE(IsFile(file + L".part"));
+  EXPECT_EQ(SmallDrive::FreeBytes(), free_before);
 }
 
 TEST_F(DownloadPhase, AFolderThatCannotBeWrittenIsADiskFailure) {

@@ -1,5 +1,5 @@
 // The rules of a running download seen in isolation: reading an answer's headers, the decision whether
-// a Range answer joins the bytes held, and the status line with its smoothed speed and time left.
+// a Range answer (or none) joins the bytes held, and the status line with its smoothed speed and time left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,7 +63,7 @@ TEST(ResumeDecision, OnlyAnExactContinuationJoins) {
       {{206, 600, -1, -1}, ResumeStep::kRestart},     // no Content-Range
       {{200, 1000, -1, -1}, ResumeStep::kReplace},    // the server ignored the range
       {{416, 0, -1, 1000}, ResumeStep::kRestart},
-      {{0, -1, -1, -1}, ResumeStep::kRestart},        // nothing arrived
+      {{0, -1, -1, -1}, ResumeStep::kKeep},           // no answer: the bytes held wait for the next attempt
   };
   for (const auto& c : cases) {
     EXPECT_EQ(vexo::app::DecideResume(400, 1000, c.answer), c.step)
