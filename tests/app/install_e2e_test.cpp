@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/win/scoped_handles.h"
@@ -468,6 +469,31 @@ TEST_F(InstallerEndToEnd, APlantedUiArchiveIsNeverParsed) {
   installer.Click(Element::kInstall);
   EXPECT_EQ(installer.WaitForOutcome(), "installed") << installer.Log();
   EXPECT_EQ(vexo::test::ReadWholeFile(planted), "PK\x03\x04 not the installer's archive");
+}
+
+// With no folder of its own to stage the UI archive in (the temporary folder is missing), the installer
+// says so in a message box and ends with code 1 instead of reading an archive from anywhere else.
+TEST_F(InstallerEndToEnd, AUiArchiveThatCannotBeStagedIsReported) {
+  vexo::test::ScratchFolder scratch;
+  const std::wstring missing = scratch.path() + L"missing";
+  std::vector<std::pair<std::wstring, std::wstring>> saved;
+  for (const wchar_t* name : {L"TEMP", L"TMP"}) {
+    wchar_t value[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(name, value, MAX_PATH);
+    saved.emplace_back(name, value);
+    ::SetEnvironmentVariableW(name, missing.c_str());
+  }
+  const testing_support::ChildOutcome outcome =
+      testing_support::RunChildAnsweringBoxes(vexo::test::InstallerPath(), L"", {}, 20000);
+  for (const auto& [name, value] : saved) ::SetEnvironmentVariableW(name.c_str(), value.c_str());
+
+  ASSERT_TRUE(outcome.started);
+  EXPECT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 1u);
+  ASSERT_EQ(outcome.boxes.size(), 1u);
+  EXPECT_NE(outcome.boxes[0].text.find(L"界面文件无法写入临时文件夹"), std::wstring::npos)
+      << vexo::test::Utf8(outcome.boxes[0].text);
+  EXPECT_FALSE(IsFolder(missing));
 }
 
 TEST_F(InstallerEndToEnd, ClosingDuringTheDownloadEndsAtOnceWithNothingRegistered) {
