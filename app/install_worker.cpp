@@ -168,10 +168,16 @@ InstallOutcome InstallPackage(std::int64_t unpacked_bytes) {
 DWORD WINAPI InstallWorker(LPVOID) {
   vexo::win::ScopedComInit com;
   std::int64_t unpacked_bytes = 0;
-  InstallOutcome outcome = vexo::app::TryAddressesInOrder(
-      vexo::app::PackageAddresses(),
-      [&unpacked_bytes](const CWString& address) { return FetchFrom(address, &unpacked_bytes); },
-      [] { XC_CallUiThread(&ShowMovingOn, 0); });
+  InstallOutcome outcome;
+  // Without a download folder of the run's own there is no safe place for the package.
+  if (rg_Global::TempFolder.IsEmpty()) {
+    outcome.failure = InstallFailure::kDiskWrite;
+  } else {
+    outcome = vexo::app::TryAddressesInOrder(
+        vexo::app::PackageAddresses(),
+        [&unpacked_bytes](const CWString& address) { return FetchFrom(address, &unpacked_bytes); },
+        [] { XC_CallUiThread(&ShowMovingOn, 0); });
+  }
   if (outcome.ok()) outcome = InstallPackage(unpacked_bytes);
   vexo::app::LogFormat(L"outcome: %s", outcome.ok() ? L"installed" : vexo::app::FailureName(outcome.failure));
   if (outcome.ok()) {

@@ -1,6 +1,7 @@
 #include "app/installer_state.h"
 
 #include "app/install_worker.h"
+#include "app/working_folders.h"
 #include "runtime/init_order.h"
 #include "sys/folder_tree.h"
 #include "sys/registry.h"
@@ -70,13 +71,10 @@ void ResolveInstallLocations() {
     folder.Replace(L"\\", L"", length > 0 ? length - 1 : 0, 1);
   }
   rg_Global::InstallFolder = CWString::Concat(CWString::Concat(folder, L"\\"), L"VexoProxy\\");
-  const CWString temporary = GetSpecialFolder(vexo::sys::kTemporary);
-  rg_Global::TempFolder = CWString::Concat(temporary, L"VexoProxy_temp\\");
-  rg_Global::BackupFolder = CWString::Concat(temporary, L"VexoProxy_Backup\\");
-
   vexo::sys::CreateFolderTree(rg_Global::InstallFolder.GetText());
-  vexo::sys::CreateFolderTree(rg_Global::TempFolder.GetText());
-  vexo::sys::CreateFolderTree(rg_Global::BackupFolder.GetText());
+  // Empty when no folder of the run's own could be made: the install then fails before downloading.
+  rg_Global::TempFolder = vexo::app::MakeWorkingFolder(L"VexoProxy_temp");
+  rg_Global::BackupFolder = vexo::app::MakeWorkingFolder(L"VexoProxy_Backup");
   rg_Global::PathEdit.SetText(PathFieldText(rg_Global::InstallFolder));
 }
 

@@ -70,8 +70,9 @@ class rg_Global : public CPelObject {
 };
 
 // Works out the install folder (registry, then the roaming application-data folder) with the product
-// folder below it, and the download and backup folders in the temporary directory; creates all three and
-// shows the install folder in the path field. Runs on the UI thread after BuildWindow.
+// folder below it and creates it; makes the download and backup folders in the temporary directory as
+// this run's own (MakeWorkingFolder: a fresh name when the usual one is taken; empty when none could be
+// made); shows the install folder in the path field. Runs on the UI thread after BuildWindow.
 void ResolveInstallLocations();
 
 // The path field's text for an install folder: "固定目录:" followed by the folder.

@@ -4,20 +4,19 @@
 #include "app/install_worker.h"
 #include "app/installer_window.h"
 #include "app/single_instance.h"
+#include "app/ui_archive.h"
+#include "app/working_folders.h"
 #include "net/net_settings.h"
 #include "runtime/app_instance.h"
 #include "runtime/binary_stream.h"
-#include "runtime/pel_mem.h"
+#include "runtime/win/scoped_handles.h"
 #include "runtime/win/windows_api.h"
-#include "sys/folder_tree.h"
-#include "sys/special_folder.h"
 #include "xcgui/xcgui.h"
 
 namespace rg_Pelor_ChengXu {
 
 namespace {
 
-constexpr int kUiArchiveResource = 500;
 constexpr const wchar_t* kPassword = L"730418";
 constexpr long kStallSeconds = 20;
 
@@ -32,12 +31,15 @@ void rg_QiDongLei::Start() {
   vexo::net::NetSettings settings = vexo::net::GetNetSettings();
   settings.stall_timeout_s = kStallSeconds;
   vexo::net::SetNetSettings(settings);
-  rg_Global::UiFolder = CWString::Concat(vexo::sys::GetSpecialFolder(vexo::sys::kTemporary), L"VexoInstallUI\\");
-  vexo::sys::CreateFolderTree(rg_Global::UiFolder.GetText());
-  const CWString archive = CWString::Concat(rg_Global::UiFolder, L"resource.zip");
-  CPelMem staged;
-  vexo::TheAppInstance().LoadRawData(kUiArchiveResource, staged);
-  staged.WriteToFile(archive.GetText());
+  // The archive is held unchanged until the process ends: the library reads it again for each layout.
+  rg_Global::UiFolder = vexo::app::MakeWorkingFolder(L"VexoInstallUI");
+  vexo::win::ScopedHandle archive_held;
+  const CWString archive = vexo::app::StageUiArchive(rg_Global::UiFolder, archive_held);
+  if (archive.IsEmpty()) {
+    ::MessageBoxW(nullptr, vexo::app::UiArchiveFailureText(), L"Vexo助手在线安装", MB_OK | MB_ICONERROR);
+    vexo::app::LogLine(CWString(L"exit: no UI archive"));
+    ::ExitProcess(1);
+  }
 
   XInitXCGUI(FALSE);
   XC_LoadResourceZip(archive.GetText(), L"resource.res", kPassword);
@@ -45,10 +47,13 @@ void rg_QiDongLei::Start() {
   ResolveInstallLocations();
   // While the user reads the start page, the download's checks and proxy choice get ready.
   PrepareDownload();
-  vexo::app::LogFormat(L"start: install folder %s, download folder %s", rg_Global::InstallFolder.GetText(),
-                       rg_Global::TempFolder.GetText());
+  vexo::app::LogFormat(L"start: install folder %s, download folder %s, backup folder %s",
+                       rg_Global::InstallFolder.GetText(), rg_Global::TempFolder.GetText(),
+                       rg_Global::BackupFolder.GetText());
   XRunXCGUI();
   XExitXCGUI();
+  archive_held.reset();
+  vexo::app::ReleaseWorkingFolders();
   vexo::app::LogLine(CWString(L"exit: window closed"));
   ::ExitProcess(0);
 }

@@ -15,8 +15,10 @@ class rg_QiDongLei : public rg_Pelor_JiBen::rg_ChuangKouChengXuLei {
   rg_QiDongLei(const rg_QiDongLei&) = default;
   rg_QiDongLei& operator=(const rg_QiDongLei&) = default;
 
-  // The installer's main line: stages the UI archive, starts the UI library, builds the window, works out
-  // the install folders, runs the message loop until the window closes, and ends the process with code 0.
+  // The installer's main line: stages the UI archive in the run's own UI folder (or, when it cannot, says
+  // so in a message box and ends with code 1), starts the UI library, builds the window, works out the
+  // install folders, runs the message loop until the window closes, lets go of the working folders and
+  // ends the process with code 0.
   [[noreturn]] void Start();
 
   // The two members read and write the stream in order, each only while the stream reports no error.

@@ -1,11 +1,14 @@
 #include "package/uninstall/self_removal.h"
 
 #include <cstdint>
+#include <string>
 
 #include "package/product.h"
 #include "package/uninstall/file_removal.h"
 #include "package/program_path.h"
 #include "runtime/win/scoped_handles.h"
+#include "sys/held_file.h"
+#include "sys/random_text.h"
 #include "sys/special_folder.h"
 
 namespace vexo::uninstall {
@@ -15,6 +18,12 @@ namespace {
 // How long the copy keeps trying to delete the ended uninstaller before leaving it to the next restart.
 constexpr int kDeleteAttempts = 50;
 constexpr DWORD kDeleteRetryMs = 100;
+// The copy's name: the prefix and 16 random hexadecimal digits, so that no file can be planted there ahead.
+constexpr wchar_t kCopyPrefix[] = L"VexoUninstall-";
+constexpr std::size_t kRandomNameBytes = 8;
+constexpr int kNameAttempts = 8;
+// The uninstaller is a small program; anything far larger at its path is not it.
+constexpr long long kMaxProgramBytes = 64LL * 1024 * 1024;
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
@@ -26,19 +35,56 @@ bool HasUninstallerName(const std::wstring& path) {
                                 TRUE) == CSTR_EQUAL;
 }
 
+// The running uninstaller's bytes, read through a handle that lets no one change them meanwhile.
+DWORD ReadProgram(const std::wstring& path, std::string& bytes) {
+  win::ScopedHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return ::GetLastError();
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.get(), &size)) return ::GetLastError();
+  if (size.QuadPart <= 0 || size.QuadPart > kMaxProgramBytes) return ERROR_BAD_EXE_FORMAT;
+  bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  DWORD read = 0;
+  if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+    return ::GetLastError();
+  }
+  return read == bytes.size() ? ERROR_SUCCESS : ERROR_HANDLE_EOF;
+}
+
+// Writes the copy under a name nobody can predict, as a new file, and holds it against writing until the
+// copy has started. A name that is taken (by chance or by a planted file) is passed over.
+DWORD WriteHeldCopy(const std::wstring& folder, const std::string& bytes, std::wstring& copy,
+                    win::ScopedHandle& held) {
+  DWORD error = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < kNameAttempts && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+       ++attempt) {
+    const std::wstring random = sys::RandomHexText(kRandomNameBytes);
+    if (random.empty()) return ERROR_NOT_ENOUGH_MEMORY;
+    copy = folder + kCopyPrefix + random + L".exe";
+    error = sys::WriteHeldFile(copy, bytes.data(), bytes.size(), held);
+  }
+  return error;
+}
+
 }  // namespace
 
 DWORD HandOffSelfRemoval(const std::wstring& uninstaller_path) {
   const CWString temp_folder = sys::GetSpecialFolder(sys::kTemporary);
   if (temp_folder.IsEmpty()) return ERROR_PATH_NOT_FOUND;
   const std::wstring folder = temp_folder.GetText();
-  const std::wstring copy = folder + L"VexoUninstall-" + std::to_wstring(::GetCurrentProcessId()) + L".exe";
-  if (!::CopyFileW(uninstaller_path.c_str(), copy.c_str(), FALSE)) return ::GetLastError();
+  std::string program;
+  DWORD error = ReadProgram(uninstaller_path, program);
+  if (error != ERROR_SUCCESS) return error;
+  std::wstring copy;
+  win::ScopedHandle held;
+  error = WriteHeldCopy(folder, program, copy, held);
+  if (error != ERROR_SUCCESS) return error;
 
   win::ScopedHandle self;
   if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), self.receive(),
                          SYNCHRONIZE, TRUE, 0)) {
-    const DWORD error = ::GetLastError();
+    error = ::GetLastError();
+    held.reset();
     ::DeleteFileW(copy.c_str());
     return error;
   }
@@ -51,7 +97,8 @@ DWORD HandOffSelfRemoval(const std::wstring& uninstaller_path) {
   // The copy runs in the temporary folder so that no process keeps the install folder as its current one.
   if (!::CreateProcessW(copy.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
                         &startup, &info)) {
-    const DWORD error = ::GetLastError();
+    error = ::GetLastError();
+    held.reset();
     ::DeleteFileW(copy.c_str());
     return error;
   }

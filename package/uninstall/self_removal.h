@@ -12,9 +12,11 @@ namespace vexo::uninstall {
 // the quoted path of the uninstaller's file.
 inline constexpr wchar_t kFinishRemovalArgument[] = L"/finish-removal";
 
-// Copies the running uninstaller (at `uninstaller_path`) into the temporary folder and starts the copy in
-// its finishing mode, handing it an inheritable handle to this process. Returns ERROR_SUCCESS when the copy
-// runs; otherwise the Windows error, with no copy left behind. The caller should end soon after: the copy
+// Copies the running uninstaller (at `uninstaller_path`) into the temporary folder, as a new file under a
+// name nobody can predict ("VexoUninstall-" and 16 random hexadecimal digits; never over an existing file)
+// that is held against writing until it has started, and starts the copy in its finishing mode, handing it
+// an inheritable handle to this process. Returns ERROR_SUCCESS when the copy runs; otherwise the Windows
+// error, with no copy left behind. The caller should end soon after: the copy
 // deletes the file only once this process has ended.
 DWORD HandOffSelfRemoval(const std::wstring& uninstaller_path);
 

@@ -1,5 +1,6 @@
-// Holders for the Win32 handle kinds the program owns: kernel objects, registry keys, modules, GDI objects,
-// device contexts and windows. All share the verbs of ScopedGeneric: get, reset, release, receive.
+// Holders for the Win32 handle kinds the program owns: kernel objects, folder listings, registry keys,
+// modules, GDI objects, device contexts and windows. All share the verbs of ScopedGeneric: get, reset,
+// release, receive.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +18,15 @@ struct KernelHandleTraits {
 // Kernel objects closed with CloseHandle (processes, threads, files, events); both null and
 // INVALID_HANDLE_VALUE count as empty.
 using ScopedHandle = ScopedGeneric<HANDLE, KernelHandleTraits>;
+
+struct FindHandleTraits {
+  static HANDLE InvalidValue() { return INVALID_HANDLE_VALUE; }
+  static bool IsValid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Free(HANDLE h) { ::FindClose(h); }
+};
+
+// Folder listings opened with FindFirstFile(Ex), closed with FindClose.
+using ScopedFindHandle = ScopedGeneric<HANDLE, FindHandleTraits>;
 // Registry keys closed with RegCloseKey.
 using ScopedRegKey = ScopedNullHandle<HKEY, &::RegCloseKey>;
 // Libraries loaded with LoadLibrary, freed with FreeLibrary.

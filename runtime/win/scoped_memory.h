@@ -1,5 +1,5 @@
-// Holders for memory blocks that Windows hands out: movable global memory, its locks, COM task memory and
-// virtual memory pages.
+// Holders for memory blocks that Windows hands out: movable global memory, its locks, local memory, COM task
+// memory and virtual memory pages.
 #pragma once
 
 #include <objbase.h>
@@ -13,6 +13,9 @@ namespace vexo::win {
 using ScopedGlobalMemory = ScopedNullHandle<HGLOBAL, &::GlobalFree>;
 // A block from CoTaskMemAlloc or a shell call that returns one (an item id list), freed with CoTaskMemFree.
 using ScopedCoTaskMem = ScopedNullHandle<void*, &::CoTaskMemFree>;
+// A block that a Windows call allocated with LocalAlloc for its caller (a security descriptor made from
+// text, for one), freed with LocalFree.
+using ScopedLocalMemory = ScopedNullHandle<HLOCAL, &::LocalFree>;
 
 // Releases a whole region that VirtualAlloc reserved or committed.
 inline void ReleaseVirtualMemory(void* region) { ::VirtualFree(region, 0, MEM_RELEASE); }

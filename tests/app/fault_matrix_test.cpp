@@ -158,7 +158,7 @@ class FaultMatrix : public ::testing::Test {
     for (int csidl : vexo::test::kShortcutFolders) EXPECT_FALSE(IsFile(vexo::test::ShortcutPath(csidl)));
     EXPECT_FALSE(IsFile(folder + L"..\\escaped.txt"));
     EXPECT_FALSE(IsFile(L"C:\\vexo-absolute.txt"));
-    EXPECT_FALSE(IsFile(installer.temp_folder() + L"VexoProxy_temp\\installpack.zip.part"));
+    EXPECT_FALSE(IsFile(installer.DownloadFolder() + L"installpack.zip.part"));
 
     std::string retried = "no retry";
     if (c.cure) c.cure();

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "runtime/win/scoped_handles.h"
 #include "tests/app/install_traces.h"
 #include "tests/support/proxy_setting.h"
 #include "tests/support/test_server.h"
@@ -18,6 +20,7 @@
 #include "tests/app/installer_driver.h"
 #include "tests/runtime/child_process.h"
 #include "tests/sys/folder_dialog_driver.h"
+#include "tests/sys/folder_link.h"
 #include "tests/sys/sys_test_support.h"
 #include "tests/xcgui/screen.h"
 
@@ -179,13 +182,13 @@ TEST_F(InstallerEndToEnd, DefaultInstallThenLaunch) {
   ASSERT_TRUE(installer.started());
   EXPECT_NE(installer.Log().find("start: install folder"), std::string::npos);
   EXPECT_TRUE(IsFolder(default_folder_)) << "the install folder is created at start";
-  EXPECT_TRUE(IsFolder(installer.temp_folder() + L"VexoProxy_Backup\\"));
-  EXPECT_TRUE(IsFile(installer.temp_folder() + L"VexoInstallUI\\resource.zip"));
+  EXPECT_TRUE(IsFolder(installer.BackupFolder()));
+  EXPECT_TRUE(IsFile(installer.UiArchive()));
 
   installer.Click(Element::kInstall);
   ASSERT_EQ(installer.WaitForOutcome(), "installed") << installer.Log();
   ExpectInstalledInto(default_folder_);
-  EXPECT_TRUE(IsFile(installer.temp_folder() + L"VexoProxy_temp\\installpack.zip"));
+  EXPECT_TRUE(IsFile(installer.DownloadFolder() + L"installpack.zip"));
 
   installer.Click(Element::kLaunch);
   EXPECT_EQ(installer.WaitForExit(), 0);
@@ -420,8 +423,87 @@ TEST_F(InstallerEndToEnd, ATemporaryFolderWithASpaceStillUnpacks) {
   ASSERT_TRUE(installer.started());
   installer.Click(Element::kInstall);
   ASSERT_EQ(installer.WaitForOutcome(), "installed") << installer.Log();
-  EXPECT_TRUE(IsFile(temp + L"VexoProxy_temp\\installpack.zip"));
+  EXPECT_EQ(installer.DownloadFolder().compare(0, temp.size(), temp), 0);
+  EXPECT_TRUE(IsFile(installer.DownloadFolder() + L"installpack.zip"));
   ExpectInstalledInto(default_folder_);
+}
+
+// A link planted where the download folder would be, leading to a folder with a file of the package's
+// name: the installer downloads into a folder of its own and leaves that file alone.
+TEST_F(InstallerEndToEnd, ALinkWhereTheDownloadFolderWouldBeIsNotFollowed) {
+  vexo::test::ScratchFolder scratch;
+  const std::wstring temp = scratch.path() + L"Temp\\";
+  const std::wstring elsewhere = scratch.path() + L"elsewhere\\";
+  ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW(elsewhere.c_str(), nullptr));
+  ASSERT_TRUE(vexo::test::WriteWholeFile(elsewhere + L"installpack.zip", "sentinel"));
+  vexo::test::FolderLink link(temp + L"VexoProxy_temp", elsewhere);
+  ASSERT_TRUE(link.ok());
+  ASSERT_TRUE(IsFile(temp + L"VexoProxy_temp\\installpack.zip")) << "the link does not lead to the folder";
+
+  InstallerDriver installer(temp);
+  ASSERT_TRUE(installer.started());
+  installer.Click(Element::kInstall);
+  ASSERT_EQ(installer.WaitForOutcome(), "installed") << installer.Log();
+  ExpectInstalledInto(default_folder_);
+  EXPECT_TRUE(vexo::test::ReadWholeFile(elsewhere + L"installpack.zip") == "sentinel") << "written through the link";
+  EXPECT_FALSE(IsFile(elsewhere + L"installpack.zip.part"));
+  EXPECT_NE(installer.DownloadFolder(), temp + L"VexoProxy_temp\\");
+  const std::wstring download_folder = installer.DownloadFolder();
+  EXPECT_TRUE(IsFile(download_folder + L"installpack.zip"));
+  xcgui_test::Keys("alt+F4");
+  EXPECT_EQ(installer.WaitForExit(), 0);
+  EXPECT_FALSE(IsFolder(download_folder)) << "a folder under a fresh name stays after the run";
+  EXPECT_TRUE(vexo::test::ReadWholeFile(elsewhere + L"installpack.zip") == "sentinel") << "removed through the link";
+}
+
+// A resource.zip planted where the UI archive is staged, and held open by its planter so that it cannot
+// be written over: the installer never parses it and shows its normal window from its own archive.
+TEST_F(InstallerEndToEnd, APlantedUiArchiveIsNeverParsed) {
+  vexo::test::ScratchFolder scratch;
+  const std::wstring temp = scratch.path() + L"Temp\\";
+  const std::wstring planted = temp + L"VexoInstallUI\\resource.zip";
+  ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW((temp + L"VexoInstallUI").c_str(), nullptr));
+  ASSERT_TRUE(vexo::test::WriteWholeFile(planted, "PK\x03\x04 not the installer's archive"));
+  vexo::win::ScopedHandle held(::CreateFileW(planted.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
+
+  InstallerDriver installer(temp);
+  ASSERT_TRUE(installer.started()) << "no window: " << installer.Log();
+  EXPECT_NE(installer.UiArchive(), planted);
+  EXPECT_TRUE(IsFile(installer.UiArchive()));
+  EXPECT_NE(installer.Log().find("ui: staged "), std::string::npos) << installer.Log();
+  // The window is the one the archive lays out: its install button starts the download.
+  installer.Click(Element::kInstall);
+  EXPECT_EQ(installer.WaitForOutcome(), "installed") << installer.Log();
+  EXPECT_EQ(vexo::test::ReadWholeFile(planted), "PK\x03\x04 not the installer's archive");
+}
+
+// With no folder of its own to stage the UI archive in (the temporary folder is missing), the installer
+// says so in a message box and ends with code 1 instead of reading an archive from anywhere else.
+TEST_F(InstallerEndToEnd, AUiArchiveThatCannotBeStagedIsReported) {
+  vexo::test::ScratchFolder scratch;
+  const std::wstring missing = scratch.path() + L"missing";
+  std::vector<std::pair<std::wstring, std::wstring>> saved;
+  for (const wchar_t* name : {L"TEMP", L"TMP"}) {
+    wchar_t value[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(name, value, MAX_PATH);
+    saved.emplace_back(name, value);
+    ::SetEnvironmentVariableW(name, missing.c_str());
+  }
+  const testing_support::ChildOutcome outcome =
+      testing_support::RunChildAnsweringBoxes(vexo::test::InstallerPath(), L"", {}, 20000);
+  for (const auto& [name, value] : saved) ::SetEnvironmentVariableW(name.c_str(), value.c_str());
+
+  ASSERT_TRUE(outcome.started);
+  EXPECT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 1u);
+  ASSERT_EQ(outcome.boxes.size(), 1u);
+  EXPECT_NE(outcome.boxes[0].text.find(L"界面文件无法写入临时文件夹"), std::wstring::npos)
+      << vexo::test::Utf8(outcome.boxes[0].text);
+  EXPECT_FALSE(IsFolder(missing));
 }
 
 TEST_F(InstallerEndToEnd, ClosingDuringTheDownloadEndsAtOnceWithNothingRegistered) {
@@ -438,7 +520,7 @@ TEST_F(InstallerEndToEnd, ClosingDuringTheDownloadEndsAtOnceWithNothingRegistere
   xcgui_test::Keys("alt+F4");
   EXPECT_EQ(installer.WaitForExit(), 0);
   ExpectNothingRegistered();
-  EXPECT_FALSE(IsFile(installer.temp_folder() + L"VexoProxy_temp\\installpack.zip"));
+  EXPECT_FALSE(IsFile(installer.DownloadFolder() + L"installpack.zip"));
 }
 
 // The shipped build has no mirror: a first address that is down ends on the failure page, and nothing
@@ -555,7 +637,7 @@ TEST_F(MirroredInstaller, WhenEveryAddressFailsTheLastReasonIsShownAndRetryInsta
     EXPECT_NE(log.find("address 2 of 2: " + mirror_), std::string::npos) << log;
     ExpectNothingRegistered();
     EXPECT_FALSE(IsFile(default_folder_ + L"VexoClient.exe"));
-    EXPECT_FALSE(IsFile(installer.temp_folder() + L"VexoProxy_temp\\installpack.zip"));
+    EXPECT_FALSE(IsFile(installer.DownloadFolder() + L"installpack.zip"));
 
     if (c.mirror_comes_back) {
       vexo::test::SetMirrorMode("ok");

@@ -1,5 +1,6 @@
 #include "tests/app/installer_driver.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -212,6 +213,41 @@ void InstallerDriver::Click(Element element) {
 }
 
 std::string InstallerDriver::Log() const { return ReadWholeFile(temp_folder_ + L"VexoInstall.log"); }
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+  std::wstring text(size > 0 ? size - 1 : 0, L'\0');
+  if (size > 1) ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, text.data(), size);
+  return text;
+}
+
+// The text of the first log line with `marker` between the marker and `end` (or the line's end); `usual`
+// when no line has the marker.
+std::wstring LoggedPath(const std::string& log, const std::string& marker, const std::string& end,
+                        const std::wstring& usual) {
+  const std::size_t at = log.find(marker);
+  if (at == std::string::npos) return usual;
+  const std::size_t from = at + marker.size();
+  const std::size_t line_end = log.find("\r\n", from);
+  const std::size_t stop = end.empty() ? line_end : std::min(log.find(end, from), line_end);
+  return Wide(log.substr(from, stop == std::string::npos ? std::string::npos : stop - from));
+}
+
+}  // namespace
+
+std::wstring InstallerDriver::DownloadFolder() const {
+  return LoggedPath(Log(), "download folder ", ", backup folder ", temp_folder_ + L"VexoProxy_temp\\");
+}
+
+std::wstring InstallerDriver::BackupFolder() const {
+  return LoggedPath(Log(), ", backup folder ", "", temp_folder_ + L"VexoProxy_Backup\\");
+}
+
+std::wstring InstallerDriver::UiArchive() const {
+  return LoggedPath(Log(), "ui: staged ", "", temp_folder_ + L"VexoInstallUI\\resource.zip");
+}
 
 std::string InstallerDriver::WaitForOutcomeCount(int count, DWORD timeout_ms) {
   const DWORD start = ::GetTickCount();

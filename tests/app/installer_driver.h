@@ -41,6 +41,12 @@ class InstallerDriver {
 
   // The temporary folder the installer sees, ending in a backslash.
   const std::wstring& temp_folder() const { return temp_folder_; }
+  // The download and backup folders of this run as its log names them ("start: ... download folder X,
+  // backup folder Y"), ending in a backslash; temp_folder() with the usual name when the log names none.
+  std::wstring DownloadFolder() const;
+  std::wstring BackupFolder() const;
+  // The UI archive this run staged as its log names it ("ui: staged X"); the usual path when it names none.
+  std::wstring UiArchive() const;
 
  private:
   std::wstring temp_folder_;

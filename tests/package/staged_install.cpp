@@ -161,17 +161,34 @@ win::ScopedHandle StagedInstall::StartClient() const {
   return process;
 }
 
-UninstallerRun StagedInstall::RunUninstaller(const std::wstring& arguments, const std::vector<int>& answers) const {
+bool StagedInstall::IsCopyName(const std::wstring& name) {
+  const std::wstring prefix = L"VexoUninstall-";
+  const std::wstring suffix = L".exe";
+  constexpr std::size_t kDigits = 16;
+  return name.size() == prefix.size() + kDigits + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+         name.compare(prefix.size() + kDigits, suffix.size(), suffix) == 0 &&
+         name.substr(prefix.size(), kDigits).find_first_not_of(L"0123456789abcdef") == std::wstring::npos;
+}
+
+UninstallerRun StagedInstall::RunUninstaller(const std::wstring& arguments, const std::vector<int>& answers,
+                                             const std::function<void(DWORD process_id)>& before_running) const {
   UninstallerRun run;
   FILETIME started{};
   ::GetSystemTimeAsFileTime(&started);
-  run.outcome =
-      testing_support::RunChildAnsweringBoxes(folder_ + product::kUninstallerExeName, arguments, answers);
+  run.outcome = testing_support::RunChildAnsweringBoxes(folder_ + product::kUninstallerExeName, arguments, answers,
+                                                        30000, before_running);
   run.followers_ended = run.outcome.started && WaitForChildrenOf(run.outcome.process_id, started);
+  if (!run.followers_ended) return run;
   // The copy that removed the uninstaller is left for the next restart; a test prefix never restarts.
-  const std::wstring copy = Text(sys::GetSpecialFolder(sys::kTemporary)) + L"VexoUninstall-" +
-                            std::to_wstring(run.outcome.process_id) + L".exe";
-  if (run.followers_ended) ::DeleteFileW(copy.c_str());
+  const std::wstring temp = Text(sys::GetSpecialFolder(sys::kTemporary));
+  WIN32_FIND_DATAW entry{};
+  const win::ScopedFindHandle search(::FindFirstFileW((temp + L"VexoUninstall-*.exe").c_str(), &entry));
+  if (!search) return run;
+  do {
+    if (IsCopyName(entry.cFileName) && ::CompareFileTime(&entry.ftCreationTime, &started) >= 0) {
+      ::DeleteFileW((temp + entry.cFileName).c_str());
+    }
+  } while (::FindNextFileW(search.get(), &entry));
   return run;
 }
 

@@ -2,6 +2,7 @@
 // unpacked by 7z.exe into a fresh folder, the three shortcuts and both uninstall keys.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,15 @@ class StagedInstall {
   win::ScopedHandle StartClient() const;
 
   // Runs the staged Uninstall.exe with `arguments`, answering its message boxes with `answers` (then
-  // OK), waits for it and for the processes it started, and deletes the temporary copy it left.
-  UninstallerRun RunUninstaller(const std::wstring& arguments, const std::vector<int>& answers = {}) const;
+  // OK), waits for it and for the processes it started, and deletes the temporary copy it left (a file
+  // "VexoUninstall-<16 hexadecimal digits>.exe" in the temporary folder made during the run).
+  // `before_running` is called with the uninstaller's process id before it runs.
+  UninstallerRun RunUninstaller(const std::wstring& arguments, const std::vector<int>& answers = {},
+                                const std::function<void(DWORD process_id)>& before_running = nullptr) const;
+
+  // Whether `name` is a name the uninstaller draws for its temporary copy: "VexoUninstall-", 16
+  // hexadecimal digits, ".exe".
+  static bool IsCopyName(const std::wstring& name);
 
  private:
   win::ScopedComInit com_;

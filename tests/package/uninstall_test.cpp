@@ -55,6 +55,27 @@ std::wstring PendingDeletions() {
   return names;
 }
 
+// How many uninstaller copies (named as StagedInstall::IsCopyName) are scheduled for deletion at the next
+// restart; a test prefix never restarts, so the count grows by one with each completed run.
+std::size_t ScheduledCopies() {
+  const std::wstring names = PendingDeletions();
+  std::size_t count = 0;
+  for (std::size_t start = 0; start < names.size();) {
+    std::size_t end = names.find(L'|', start);
+    if (end == std::wstring::npos) end = names.size();
+    const std::wstring entry = names.substr(start, end - start);
+    if (StagedInstall::IsCopyName(entry.substr(entry.find_last_of(L'\\') + 1))) ++count;
+    start = end + 1;
+  }
+  return count;
+}
+
+std::wstring TemporaryFolder() {
+  wchar_t temp[MAX_PATH + 1] = {};
+  ::GetTempPathW(MAX_PATH + 1, temp);
+  return temp;
+}
+
 class UninstallTest : public testing::Test {
  protected:
   UninstallTest() = default;
@@ -88,6 +109,7 @@ class UninstallTest : public testing::Test {
 };
 
 TEST_F(UninstallTest, SilentRunRemovesTheInstallationItselfIncludedAndKeepsTheUsersFiles) {
+  const std::size_t copies_before = ScheduledCopies();
   const std::wstring own_file = Installed(L"我的笔记.txt");
   const std::wstring own_file_in_package_folder = Installed(L"data\\备份 1.txt");
   ASSERT_TRUE(WriteWholeFile(own_file, "mine"));
@@ -100,8 +122,26 @@ TEST_F(UninstallTest, SilentRunRemovesTheInstallationItselfIncludedAndKeepsTheUs
   EXPECT_EQ(ReadWholeFile(own_file), "mine");
   EXPECT_EQ(ReadWholeFile(own_file_in_package_folder), "also mine");
   EXPECT_FALSE(Exists(Installed(product::kUninstallerExeName)));
-  const std::wstring copy = L"VexoUninstall-" + std::to_wstring(run.outcome.process_id) + L".exe";
-  EXPECT_TRUE(Contains(PendingDeletions(), copy)) << "the temporary copy is not scheduled for deletion";
+  EXPECT_EQ(ScheduledCopies(), copies_before + 1) << "the temporary copy is not scheduled for deletion";
+}
+
+// A file planted where the copy used to go, "VexoUninstall-<process id>.exe" in the temporary folder, is
+// neither written over nor started; the copy goes under a name of its own.
+TEST_F(UninstallTest, AFilePlantedAtThePredictableCopyNameIsNeitherOverwrittenNorStarted) {
+  const std::size_t copies_before = ScheduledCopies();
+  std::wstring planted;
+  std::wstring planted_name;
+  const vexo::test::UninstallerRun run = install_.RunUninstaller(L"/S", {}, [&](DWORD process_id) {
+    planted_name = L"VexoUninstall-" + std::to_wstring(process_id) + L".exe";
+    planted = TemporaryFolder() + planted_name;
+    ASSERT_TRUE(WriteWholeFile(planted, "planted"));
+  });
+
+  ExpectRemovedFinished(run);
+  EXPECT_TRUE(ReadWholeFile(planted) == "planted") << "the planted file was written over";
+  EXPECT_FALSE(Contains(PendingDeletions(), planted_name)) << "the planted file ran as the copy";
+  EXPECT_EQ(ScheduledCopies(), copies_before + 1);
+  ::DeleteFileW(planted.c_str());
 }
 
 TEST_F(UninstallTest, FolderLeftEmptyIsRemovedToo) {

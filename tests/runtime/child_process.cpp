@@ -98,20 +98,25 @@ BOOL CALLBACK ReadBoxChild(HWND child, LPARAM context) {
 // Starts the process (`program` may be null: then the system takes the program from the command line),
 // answers the boxes of it and, with `whole_tree`, of every process it starts, and waits for all of those.
 ChildOutcome RunAnsweringBoxes(const wchar_t* program, std::wstring command_line, const std::vector<int>& answers,
-                               DWORD timeout_ms, bool whole_tree) {
+                               DWORD timeout_ms, bool whole_tree,
+                               const std::function<void(DWORD process_id)>& before_running) {
   ChildOutcome outcome;
   FILETIME started{};
   ::GetSystemTimeAsFileTime(&started);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(program, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info)) {
+  if (!::CreateProcessW(program, command_line.data(), nullptr, nullptr, FALSE,
+                        before_running ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &info)) {
     return outcome;
   }
   outcome.started = true;
   outcome.process_id = info.dwProcessId;
   vexo::win::ScopedHandle thread(info.hThread);
+  if (before_running) {
+    before_running(info.dwProcessId);
+    ::ResumeThread(thread.get());
+  }
   std::map<DWORD, vexo::win::ScopedHandle> processes;
   HANDLE process = processes.emplace(info.dwProcessId, vexo::win::ScopedHandle(info.hProcess)).first->second.get();
 
@@ -153,13 +158,15 @@ std::wstring SiblingPath(const wchar_t* file_name) {
 }
 
 ChildOutcome RunChildAnsweringBoxes(const std::wstring& program, const std::wstring& arguments,
-                                    const std::vector<int>& answers, DWORD timeout_ms) {
-  return RunAnsweringBoxes(program.c_str(), L"\"" + program + L"\" " + arguments, answers, timeout_ms, false);
+                                    const std::vector<int>& answers, DWORD timeout_ms,
+                                    const std::function<void(DWORD process_id)>& before_running) {
+  return RunAnsweringBoxes(program.c_str(), L"\"" + program + L"\" " + arguments, answers, timeout_ms, false,
+                           before_running);
 }
 
 ChildOutcome RunCommandLineAnsweringBoxes(const std::wstring& command_line, const std::vector<int>& answers,
                                           DWORD timeout_ms) {
-  return RunAnsweringBoxes(nullptr, command_line, answers, timeout_ms, true);
+  return RunAnsweringBoxes(nullptr, command_line, answers, timeout_ms, true, nullptr);
 }
 
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 // Runs a helper program of the tests and answers the message boxes it shows, recording what they said.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,11 @@ std::wstring SiblingPath(const wchar_t* file_name);
 
 // Starts `program` with `arguments`, answers every message box (dialog class "#32770") that the child
 // shows, and waits for it to end. The n-th box gets the n-th button id of `answers` (IDYES, IDNO, ...),
-// boxes beyond them get IDOK. A child still running after `timeout_ms` is terminated.
+// boxes beyond them get IDOK. A child still running after `timeout_ms` is terminated. `before_running`,
+// when given, is called with the child's process id while the child is created but has not run yet.
 ChildOutcome RunChildAnsweringBoxes(const std::wstring& program, const std::wstring& arguments,
-                                    const std::vector<int>& answers = {}, DWORD timeout_ms = 30000);
+                                    const std::vector<int>& answers = {}, DWORD timeout_ms = 30000,
+                                    const std::function<void(DWORD process_id)>& before_running = nullptr);
 
 // Runs `command_line` as Windows runs a stored command (the system takes the program from the line itself),
 // answers the message boxes of the started process and of every process started from it, as above, and
