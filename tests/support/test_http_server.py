@@ -53,6 +53,7 @@ request (missing or "ok": PACKAGE_DIR/installpack.zip):
   drop-once-wrong-start    the same, but a Range is answered from one byte later than asked
   other-ca, other-host     the package over a certificate of another CA, or for another host name
   no-signature, bad-signature   the package without its signature, or with the signature of another one
+  slow-signature      the package at once, its signature only after 4 seconds
 
 /installpack.zip.sig is the signature next to the package served (PACKAGE_DIR/installpack.zip.sig or
 PACKAGE_DIR/faults/<name>.zip.sig).
@@ -353,7 +354,8 @@ class PackageHandler(Handler):
 
     # Modes that serve the good package; the others name a fault package or a behaviour below.
     GOOD_PACKAGE_MODES = ("ok", "cut", "slow", "stall", "drop-once", "drop-once-ignore-range",
-                          "drop-once-wrong-start", "other-ca", "other-host", "no-signature", "bad-signature")
+                          "drop-once-wrong-start", "other-ca", "other-host", "no-signature", "bad-signature",
+                          "slow-signature")
 
     def dispatch(self, head=False):
         self.read_request_body()
@@ -417,6 +419,8 @@ class PackageHandler(Handler):
                 body = f.read()
         except OSError:
             return self.reply(404, b"no such signature\n")
+        if mode == "slow-signature":
+            time.sleep(4)
         self.reply(200, body, [("Content-Type", "application/octet-stream")])
 
     @staticmethod
