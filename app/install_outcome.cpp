@@ -29,6 +29,8 @@ constexpr FailureText kFailureTexts[] = {
     {InstallFailure::kSignatureMissing, L"signature-missing", L"安装包缺少数字签名，无法确认来源，已停止安装。", true},
     {InstallFailure::kSignatureInvalid, L"signature-invalid",
      L"安装包的数字签名无效：文件可能已被篡改或损坏，已停止安装。", true},
+    {InstallFailure::kOlderPackage, L"older-package",
+     L"安装包的版本 %s 低于已安装或最低要求的版本 %s，为防止降级已停止安装。", true},
     {InstallFailure::kDamagedPackage, L"damaged-package", L"安装包已损坏，请重试。", true},
     {InstallFailure::kUnsafePackage, L"unsafe-package", L"安装包含有不安全的文件路径，已停止安装。", true},
     {InstallFailure::kUnpackFailed, L"unpack-failed",
@@ -65,6 +67,8 @@ CWString DescribeOutcome(const InstallOutcome& outcome) {
   const wchar_t* message = TextOf(outcome.failure).message;
   if (outcome.failure == InstallFailure::kDiskSpace) {
     text.Format(message, SizeText(outcome.needed_bytes).GetText(), SizeText(outcome.free_bytes).GetText());
+  } else if (outcome.failure == InstallFailure::kOlderPackage) {
+    text.Format(message, outcome.package_version.GetText(), outcome.newer_version.GetText());
   } else {
     text.Format(message, outcome.http_status);
   }

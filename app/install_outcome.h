@@ -21,6 +21,7 @@ enum class InstallFailure : std::int32_t {
   kDiskWrite,           // the package could not be saved in the download folder
   kSignatureMissing,    // the package came without its signature
   kSignatureInvalid,    // the signature does not prove the package comes unchanged from the publisher
+  kOlderPackage,        // the package is older than the installed product or than the oldest one allowed
   kDamagedPackage,      // the download is not a readable ZIP archive
   kUnsafePackage,       // an entry would land outside the install folder
   kUnpackFailed,        // the unpacker failed
@@ -36,6 +37,9 @@ struct InstallOutcome {
   // For kDiskSpace: the bytes needed and the bytes free on the drive.
   std::int64_t needed_bytes = 0;
   std::int64_t free_bytes = 0;
+  // For kOlderPackage: the package's signed version and the newer version it may not go below.
+  CWString package_version;
+  CWString newer_version;
 
   bool ok() const { return failure == InstallFailure::kNone; }
 };
@@ -51,8 +55,9 @@ const wchar_t* FailureName(InstallFailure failure);
 
 // Whether another package address may succeed after this failure: true when the server, the way to it or
 // the package it served was at fault (connection, TLS, HTTP status, stall, damaged or unsafe package,
-// signature missing or invalid) and nothing has been written outside the download folder yet; false for
-// success and for failures of this machine (disk, unpack, registration), which every address would meet.
+// signature missing or invalid, package too old) and nothing has been written outside the download folder
+// yet; false for success and for failures of this machine (disk, unpack, registration), which every address
+// would meet.
 bool AnotherAddressMayHelp(InstallFailure failure);
 
 }  // namespace vexo::app

@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
+#include <cwchar>
 #include <vector>
 
 #include "app/address_fallback.h"
@@ -13,6 +13,8 @@
 #include "app/installer_window.h"
 #include "app/package_addresses.h"
 #include "app/phases/download.h"
+#include "app/phases/package_lock.h"
+#include "app/phases/package_version.h"
 #include "app/phases/register.h"
 #include "app/phases/signature.h"
 #include "app/phases/unpack.h"
@@ -34,23 +36,21 @@ using vexo::app::InstallOutcome;
 
 CWString PackagePath() { return CWString::Concat(rg_Global::TempFolder, L"installpack.zip"); }
 
-// With a public key built in, the package must come with its signature from `address` + ".sig", which must
-// verify. `arrived` is the package's hash taken during its download, if there is one.
+// With a public key built in, the package must come with its signed statement from `address` + ".sig",
+// which must verify against the held `package`, name this product and a version no older than the
+// installed one or the minimum of the build. On success `version` receives the package's signed version.
 InstallOutcome CheckSignature(const CWString& address, const vexo::app::DownloadOptions& options,
-                              const std::optional<vexo::app::HashedPackage>& arrived) {
+                              const vexo::app::PackageLock& package, CWString& version) {
   InstallOutcome outcome;
 #ifdef VEXO_PACKAGE_PUBLIC_KEY_BYTES
   static const std::vector<std::uint8_t> kPublicKey = {VEXO_PACKAGE_PUBLIC_KEY_BYTES};
   // An empty answer is no package at all, whatever its signature says.
-  WIN32_FILE_ATTRIBUTE_DATA package{};
-  if (::GetFileAttributesExW(PackagePath().GetText(), GetFileExInfoStandard, &package) && package.nFileSizeHigh == 0 &&
-      package.nFileSizeLow == 0) {
+  if (package.Size() == 0) {
     outcome.failure = InstallFailure::kDamagedPackage;
     return outcome;
   }
   const CWString signature = CWString::Concat(PackagePath(), L".sig");
   vexo::app::DownloadOptions signature_options = options;
-  signature_options.arrived_hash = nullptr;
   signature_options.reuse_connection = true;
   outcome = vexo::app::DownloadPackage(rg_Global::NetAccess, CWString::Concat(address, L".sig"),
                                        signature, signature_options);
@@ -59,22 +59,32 @@ InstallOutcome CheckSignature(const CWString& address, const vexo::app::Download
     outcome.failure = InstallFailure::kSignatureMissing;
   }
   if (!outcome.ok()) return outcome;
-  switch (vexo::app::VerifyPackageSignature(PackagePath(), signature, kPublicKey, arrived ? &*arrived : nullptr)) {
+  vexo::app::PackageStatement statement;
+  switch (vexo::app::VerifyPackageSignature(package, signature, kPublicKey, &statement)) {
     case vexo::app::SignatureCheck::kValid:
       break;
     case vexo::app::SignatureCheck::kMissing:
       outcome.failure = InstallFailure::kSignatureMissing;
-      break;
+      return outcome;
     default:
       outcome.failure = InstallFailure::kSignatureInvalid;
-      break;
+      return outcome;
   }
-  // A package that failed its check is not kept where it could be taken for a good one.
-  if (!outcome.ok()) ::DeleteFileW(PackagePath().GetText());
+  // The product's name in package statements is the name of its uninstall key.
+  CWString product;
+  product.SetFromUtf8(statement.product.c_str());
+  if (std::wcscmp(product.GetText(), rg_Global::ProductKeyName.GetText()) != 0) {
+    vexo::app::LogFormat(L"signature: the statement is for the product %s", product.GetText());
+    outcome.failure = InstallFailure::kSignatureInvalid;
+    return outcome;
+  }
+  outcome = vexo::app::CheckPackageVersion(statement.version, rg_Global::ProductKeyName, VEXO_PACKAGE_MINIMUM_VERSION);
+  if (outcome.ok()) version.SetFromUtf8(statement.version.c_str());
 #else
   (void)address;
   (void)options;
-  (void)arrived;
+  (void)package;
+  (void)version;
 #endif
   return outcome;
 }
@@ -85,7 +95,7 @@ bool ClientArrived() {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-InstallOutcome UnpackAndRegister() {
+InstallOutcome UnpackAndRegister(const CWString& version) {
   const CWString package = PackagePath();
   const CWString seven_zip = CWString::Concat(vexo::sys::GetSpecialFolder(vexo::sys::kSystem), L"7z.exe");
   InstallOutcome outcome = vexo::app::UnpackPackage(seven_zip, package, rg_Global::InstallFolder);
@@ -97,7 +107,7 @@ InstallOutcome UnpackAndRegister() {
     return outcome;
   }
   vexo::app::ProductRegistration product{rg_Global::InstallFolder, rg_Global::ClientExeName,
-                                         rg_Global::VersionText, rg_Global::ProductKeyName};
+                                         version, rg_Global::ProductKeyName};
   return vexo::app::RegisterProduct(product);
 }
 
@@ -125,49 +135,57 @@ vint ShowMovingOn(vint) {
 }
 
 // One address's turn: the package from `address` with its automatic retries, its signature and the
-// archive check. On success `unpacked_bytes` receives the size the product takes once unpacked.
-InstallOutcome FetchFrom(const CWString& address, std::int64_t* unpacked_bytes) {
+// archive check. From the end of its download on, `package` holds it against writing and deleting. On
+// success `fetched` receives the size the product takes once unpacked and the package's version.
+InstallOutcome FetchFrom(const CWString& address, vexo::app::PackageLock& package, FetchedPackage& fetched) {
   vexo::app::DownloadOptions options;
   options.on_retry = [](int retry, int) { XC_CallUiThread(&ShowRetry, retry); };
   // The proxy the user set up for Windows for this address, if any; none means a direct connection.
   options.proxy = vexo::net::SystemProxyFor(address);
-#ifdef VEXO_PACKAGE_PUBLIC_KEY_BYTES
-  // The signature check needs the package's hash: taken as the bytes arrive, it costs no extra read.
-  std::optional<vexo::app::HashedPackage> arrived;
-  options.arrived_hash = &arrived;
-#else
-  const std::optional<vexo::app::HashedPackage> arrived;
-#endif
+  package = vexo::app::PackageLock();
   package_progress = true;
   InstallOutcome outcome = vexo::app::DownloadPackage(rg_Global::NetAccess, address, PackagePath(), options);
   // The download has delivered its last report before it returned.
   package_progress = false;
   if (outcome.ok()) {
+    package = vexo::app::PackageLock(PackagePath());
+    // Whoever holds the file open for writing could change it after any check.
+    if (!package) outcome.failure = InstallFailure::kDiskWrite;
+  }
+  if (outcome.ok()) {
     XC_CallUiThread(&ShowStep, reinterpret_cast<vint>(L"正在校验安装包…"));
-    outcome = CheckSignature(address, options, arrived);
+    outcome = CheckSignature(address, options, package, fetched.version);
+    // A package that failed its check is not kept where it could be taken for a good one.
+    if (!outcome.ok()) {
+      package = vexo::app::PackageLock();
+      ::DeleteFileW(PackagePath().GetText());
+    }
   }
   if (outcome.ok()) {
     XC_CallUiThread(&ShowStep, reinterpret_cast<vint>(L"正在安装，请稍候…"));
-    outcome = vexo::app::VerifyPackage(PackagePath(), unpacked_bytes);
+    outcome = vexo::app::VerifyPackage(PackagePath(), &fetched.unpacked_bytes);
   }
   return outcome;
 }
 
 }  // namespace
 
-InstallOutcome InstallPackage(std::int64_t unpacked_bytes) {
+InstallOutcome InstallPackage(const FetchedPackage& package) {
   vexo::win::ScopedComInit com;
-  InstallOutcome outcome = vexo::app::CheckRoom(rg_Global::InstallFolder, unpacked_bytes);
+  InstallOutcome outcome = vexo::app::CheckRoom(rg_Global::InstallFolder, package.unpacked_bytes);
   if (!outcome.ok()) return outcome;
   vexo::app::EnterSystemChanges();
-  outcome = UnpackAndRegister();
+  outcome = UnpackAndRegister(package.version);
   vexo::app::LeaveSystemChanges();
   return outcome;
 }
 
 DWORD WINAPI InstallWorker(LPVOID) {
   vexo::win::ScopedComInit com;
-  std::int64_t unpacked_bytes = 0;
+  // Held from the end of the download to the end of the unpack: the bytes checked are the bytes unpacked.
+  vexo::app::PackageLock package;
+  FetchedPackage fetched;
+  fetched.version = rg_Global::VersionText;
   InstallOutcome outcome;
   // Without a download folder of the run's own there is no safe place for the package.
   if (rg_Global::TempFolder.IsEmpty()) {
@@ -175,10 +193,11 @@ DWORD WINAPI InstallWorker(LPVOID) {
   } else {
     outcome = vexo::app::TryAddressesInOrder(
         vexo::app::PackageAddresses(),
-        [&unpacked_bytes](const CWString& address) { return FetchFrom(address, &unpacked_bytes); },
+        [&package, &fetched](const CWString& address) { return FetchFrom(address, package, fetched); },
         [] { XC_CallUiThread(&ShowMovingOn, 0); });
   }
-  if (outcome.ok()) outcome = InstallPackage(unpacked_bytes);
+  if (outcome.ok()) outcome = InstallPackage(fetched);
+  package = vexo::app::PackageLock();
   vexo::app::LogFormat(L"outcome: %s", outcome.ok() ? L"installed" : vexo::app::FailureName(outcome.failure));
   if (outcome.ok()) {
     XC_CallUiThread(&ShowDonePage, 0);

@@ -6,6 +6,7 @@
 
 #include "app/install_outcome.h"
 #include "runtime/pel_object.h"
+#include "runtime/w_string.h"
 #include "runtime/win/windows_api.h"
 
 namespace rg_Pelor_ChengXu {
@@ -15,10 +16,20 @@ namespace rg_Pelor_ChengXu {
 // the failure page (with the last address's failure) to the UI thread. Started by StartInstallWorker.
 DWORD WINAPI InstallWorker(LPVOID parameter);
 
-// The steps after a whole, checked download, on the worker thread: room for the `unpacked_bytes` of the
-// product, the unpack, a check that the client program arrived, the shortcuts and the uninstall entry. A
-// close of the window while they run is held back until they end. Returns the first failure.
-vexo::app::InstallOutcome InstallPackage(std::int64_t unpacked_bytes);
+// What a whole, checked download hands to the install.
+struct FetchedPackage {
+  // The bytes the product takes once unpacked.
+  std::int64_t unpacked_bytes = 0;
+  // The version the uninstall entry records: the package's signed version, or the installer's own version
+  // text in a build without a package key.
+  CWString version;
+};
+
+// The steps after a whole, checked download, on the worker thread, while the package is held against
+// writing: room for the product, the unpack, a check that the client program arrived, the shortcuts and the
+// uninstall entry. A close of the window while they run is held back until they end. Returns the first
+// failure.
+vexo::app::InstallOutcome InstallPackage(const FetchedPackage& package);
 
 // Progress handler of NetAccess (UI thread): moves the progress bar to the whole percentage, touching it
 // only when that number changes. Ignores events of any other source. Always 0.

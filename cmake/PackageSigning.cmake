@@ -4,6 +4,30 @@ set(VEXO_PACKAGE_PUBLIC_KEY "" CACHE FILEPATH
   "P-256 public key (PEM) whose signature Install.exe requires on the package; empty: no signature check")
 set(VEXO_PACKAGE_SIGNING_KEY "" CACHE FILEPATH
   "P-256 private key (PEM) the sample package is signed with; empty: the -private.pem beside a -public.pem public key")
+set(VEXO_PACKAGE_MINIMUM_VERSION "4.0.1" CACHE STRING
+  "The oldest package version Install.exe installs, even where no newer version is installed (dotted decimal)")
+# vexo_check_version(<text> <what>): stops the configuration unless <text> is a version as the installer
+# and the signing tool read it: 1 to 4 parts of 1 to 9 digits, separated by single dots.
+function(vexo_check_version text what)
+  string(REPLACE "." ";" parts "${text}")
+  list(LENGTH parts count)
+  set(ok TRUE)
+  if(count LESS 1 OR count GREATER 4 OR text MATCHES "(^|\\.)(\\.|$)")
+    set(ok FALSE)
+  endif()
+  foreach(part IN LISTS parts)
+    if(NOT part MATCHES "^[0-9][0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?$")
+      set(ok FALSE)
+    endif()
+  endforeach()
+  if(NOT ok)
+    message(FATAL_ERROR "${what} \"${text}\" is not a version of 1 to 4 dotted parts of 1 to 9 digits")
+  endif()
+endfunction()
+vexo_check_version("${VEXO_PACKAGE_MINIMUM_VERSION}" VEXO_PACKAGE_MINIMUM_VERSION)
+# The product name that package statements must carry: the product's uninstall key name, which the
+# installer compares it with (app/installer_state.cpp).
+set(VEXO_PACKAGE_PRODUCT VexoProxy)
 set(VEXO_SIGN_PACKAGE_TOOL ${PROJECT_SOURCE_DIR}/tools/sign-package.sh)
 find_program(VEXO_OPENSSL openssl REQUIRED)
 
@@ -125,11 +149,12 @@ function(vexo_package_signing_key out)
   set(${out} ${key} PARENT_SCOPE)
 endfunction()
 
-# vexo_sign_file(<file> <private pem>): a custom command that writes <file>.sig with tools/sign-package.sh,
-# again whenever the file, the key or the tool changes.
-function(vexo_sign_file file key)
+# vexo_sign_file(<file> <private pem> <version>): a custom command that writes <file>.sig, the signed
+# statement of the product VEXO_PACKAGE_PRODUCT at <version>, with tools/sign-package.sh, again whenever the
+# file, the key or the tool changes.
+function(vexo_sign_file file key version)
   add_custom_command(OUTPUT ${file}.sig
-    COMMAND ${VEXO_SIGN_PACKAGE_TOOL} ${key} ${file}
+    COMMAND ${VEXO_SIGN_PACKAGE_TOOL} --product ${VEXO_PACKAGE_PRODUCT} --version ${version} ${key} ${file}
     DEPENDS ${file} ${key} ${VEXO_SIGN_PACKAGE_TOOL}
     COMMENT "Signing ${file}"
     VERBATIM)

@@ -35,13 +35,13 @@ std::int64_t FreeBytesBeside(const CWString& path) {
   return static_cast<std::int64_t>(free_bytes.QuadPart);
 }
 
-// A file sink that first makes sure the drive can hold what the answer announces, stops a body that goes
-// beyond its bound, and hashes what it wrote when given a hash. The bound is the announced length; without
-// one, the free space less kFreeSpaceReserve, and never more than `max_bytes`.
+// A file sink that first makes sure the drive can hold what the answer announces and stops a body that goes
+// beyond its bound. The bound is the announced length; without one, the free space less kFreeSpaceReserve,
+// and never more than `max_bytes`.
 class SpaceCheckedSink : public vexo::net::BodySink {
  public:
-  SpaceCheckedSink(const CWString& path, CURL* easy, PackageHash* hash, std::int64_t max_bytes)
-      : file_(path.GetText()), path_(path), easy_(easy), hash_(hash), bound_(max_bytes), max_bytes_(max_bytes) {}
+  SpaceCheckedSink(const CWString& path, CURL* easy, std::int64_t max_bytes)
+      : file_(path.GetText()), path_(path), easy_(easy), bound_(max_bytes), max_bytes_(max_bytes) {}
 
   bool Consume(const char* data, std::size_t size) override {
     if (!checked_ && !Check()) return false;
@@ -56,9 +56,7 @@ class SpaceCheckedSink : public vexo::net::BodySink {
       LogFormat(L"download: the body goes beyond its bound of %I64d bytes; stopped", bound_);
       return false;
     }
-    if (!file_.Consume(data, size)) return false;
-    if (hash_ != nullptr) hash_->Add(data, size);
-    return true;
+    return file_.Consume(data, size);
   }
 
   vexo::net::FileSink& file() { return file_; }
@@ -98,7 +96,6 @@ class SpaceCheckedSink : public vexo::net::BodySink {
   vexo::net::FileSink file_;
   CWString path_;
   CURL* easy_;
-  PackageHash* hash_;
   std::int64_t bound_;
   std::int64_t max_bytes_;
   bool checked_ = false;
@@ -134,11 +131,11 @@ InstallFailure TransferFailure(std::int32_t error, bool reached) {
 }
 
 // One GET of `url` into `path`, from byte `from` on when it is positive, its body bounded as the sink
-// above bounds it; the bytes written also go to `hash` when it is not null.
+// above bounds it.
 Attempt Fetch(rg_Pelor_ShiChuang_WangLao::rg_WangLaoFangWenLei& net, const CWString& url, const CWString& path,
-              std::int64_t from, const CWString& proxy, PackageHash* hash, std::int64_t max_bytes) {
+              std::int64_t from, const CWString& proxy, std::int64_t max_bytes) {
   Attempt attempt;
-  SpaceCheckedSink sink(path, net.GetTransfer().GetCurl().GetEasy(), hash, max_bytes);
+  SpaceCheckedSink sink(path, net.GetTransfer().GetCurl().GetEasy(), max_bytes);
   if (!sink.file().ok()) {
     LogFormat(L"download: cannot create %s", path.GetText());
     attempt.outcome.failure = InstallFailure::kDiskWrite;
@@ -229,9 +226,6 @@ InstallOutcome DownloadPackage(rg_Pelor_ShiChuang_WangLao::rg_WangLaoFangWenLei&
   std::int64_t held = 0;
   std::int64_t total = -1;
   InstallOutcome outcome;
-  // The hash of an attempt from byte 0, which covers the whole file when that attempt brings all of it.
-  std::unique_ptr<PackageHash> hash;
-  if (options.arrived_hash != nullptr) options.arrived_hash->reset();
   for (int retry = 0; retry <= kRetries; ++retry) {
     if (retry > 0) {
       if (options.on_retry) options.on_retry(retry, kRetries);
@@ -243,8 +237,7 @@ InstallOutcome DownloadPackage(rg_Pelor_ShiChuang_WangLao::rg_WangLaoFangWenLei&
     curl.SetOption(CURLOPT_FRESH_CONNECT, retry == 0 && options.reuse_connection ? 0L : 1L);
     const bool resuming = held > 0 && total > 0 && held < total;
     progress_base.store(resuming ? held : 0);
-    hash.reset(!resuming && options.arrived_hash != nullptr ? new PackageHash() : nullptr);
-    Attempt attempt = Fetch(net, url, resuming ? piece : part, resuming ? held : 0, options.proxy, hash.get(),
+    Attempt attempt = Fetch(net, url, resuming ? piece : part, resuming ? held : 0, options.proxy,
                             options.max_package_bytes);
     outcome = attempt.outcome;
     if (!resuming) {
@@ -294,10 +287,6 @@ InstallOutcome DownloadPackage(rg_Pelor_ShiChuang_WangLao::rg_WangLaoFangWenLei&
   if (!outcome.ok()) {
     ::DeleteFileW(part.GetText());
     ::DeleteFileW(piece.GetText());
-  }
-  HashedPackage hashed;
-  if (outcome.ok() && hash && hash->Finish(hashed) && static_cast<std::int64_t>(hashed.bytes) == held) {
-    *options.arrived_hash = hashed;
   }
   LogFormat(L"download: %s -> %s", FailureName(outcome.failure), file_path.GetText());
   return outcome;

@@ -4,10 +4,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 #include "app/install_outcome.h"
-#include "app/phases/package_hash.h"
 #include "net/net_access.h"
 #include "runtime/w_string.h"
 
@@ -30,9 +28,6 @@ struct DownloadOptions {
   // Whether the first attempt may go over a connection that the previous successful download left open
   // (the signature file right after its package); retries and other downloads always open a new one.
   bool reuse_connection = false;
-  // When not null: after a success, the SHA-256 of the saved file, taken as its bytes arrived, when they
-  // came from its first byte in one attempt; empty otherwise (the file must then be hashed by reading it).
-  std::optional<HashedPackage>* arrived_hash = nullptr;
   // The largest package taken (kMaxPackageBytes but in tests).
   std::int64_t max_package_bytes = kMaxPackageBytes;
 };

@@ -48,8 +48,8 @@ for size in "${sizes[@]}"; do
   package=$packages/installpack-${size}MB.zip
   if [ -z "$public_key" ]; then
     rm -f "$package.sig"
-  elif [ ! "$package.sig" -nt "$package" ]; then
-    "$VEXO_ROOT/tools/sign-package.sh" "$signing_key" "$package"
+  elif [ ! "$package.sig" -nt "$package" ] || ! grep -q "^vexo-package-statement 1$" "$package.sig"; then
+    "$VEXO_ROOT/tools/sign-package.sh" --product VexoProxy --version 4.0.1 "$signing_key" "$package"
   fi
 done
 stripped=$work/Install-stripped.exe

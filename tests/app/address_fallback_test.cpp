@@ -59,6 +59,7 @@ TEST(AddressFallback, AFailureAnotherServerCanFixMovesOn) {
       Failed(InstallFailure::kTooManyRedirects),   Failed(InstallFailure::kHttpStatus, 503),
       Failed(InstallFailure::kSignatureMissing),   Failed(InstallFailure::kSignatureInvalid),
       Failed(InstallFailure::kDamagedPackage),     Failed(InstallFailure::kUnsafePackage),
+      Failed(InstallFailure::kOlderPackage),
   };
   for (const InstallOutcome& first : fixable) {
     SCOPED_TRACE(vexo::app::FailureName(first.failure));

@@ -77,6 +77,11 @@ TEST(FailureWords, EveryFailureHasItsOwnSentenceAndTheStatusIsShown) {
   outcome.failure = InstallFailure::kHttpStatus;
   outcome.http_status = 503;
   EXPECT_NE(std::wstring(vexo::app::DescribeOutcome(outcome).GetText()).find(L"HTTP 503"), std::wstring::npos);
+  outcome.failure = InstallFailure::kOlderPackage;
+  outcome.package_version = CWString(L"4.0.1");
+  outcome.newer_version = CWString(L"4.10");
+  EXPECT_EQ(std::wstring(vexo::app::DescribeOutcome(outcome).GetText()),
+            L"安装包的版本 4.0.1 低于已安装或最低要求的版本 4.10，为防止降级已停止安装。");
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::vector<std::uint8_t> key = {VEXO_TEST_PACKAGE_PUBLIC_KEY_BYTES};
   PROCESS_MEMORY_COUNTERS before;
   if (!ReadCounters(before)) return 3;
-  const auto check = vexo::app::VerifyPackageSignature(CWString(argv[1]), CWString(argv[2]), key);
+  const vexo::app::PackageLock package{CWString(argv[1])};
+  const auto check = vexo::app::VerifyPackageSignature(package, CWString(argv[2]), key);
   PROCESS_MEMORY_COUNTERS after;
   if (!ReadCounters(after)) return 3;
   std::printf("%d %llu %llu\n", static_cast<int>(check), static_cast<unsigned long long>(before.WorkingSetSize),

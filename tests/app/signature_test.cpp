@@ -1,5 +1,6 @@
-// The package signature check against signatures that openssl made with the test key: good ones, missing
-// and malformed files, signatures of other files or keys, damaged packages, and the memory a large package
+// The package signature check against statements that the signing tool made with the test key: good ones,
+// missing and malformed files, the older bare signature, statements of other files or keys, changed
+// statements and damaged packages, the lock the package is read through, and the memory a large package
 // needs.
 #include <gtest/gtest.h>
 
@@ -33,15 +34,38 @@ const Key kOtherKey = {
 };
 
 // Files the build signed with the signing tool: package.bin (3 MiB and a little more, random), other.bin,
-// empty.bin, each with its .sig; and zeros-100m.bin.sig.
+// empty.bin, each with its .sig (a statement for the product VexoProxy, version 4.0.1); zeros-100m.bin.sig;
+// and package.bin.der-sig, package.bin's signature in the older form (bare DER).
 std::wstring Built(const wchar_t* name) { return std::wstring(L"" VEXO_SIGNATURE_FIXTURE_DIR L"\\") + name; }
-// short-integer.txt and its signature, whose r has 31 bytes and whose s needs a leading zero.
+// short-integer.txt and its statement, whose signature's r has 31 bytes and whose s needs a leading zero.
 std::wstring Kept(const wchar_t* name) {
   return std::wstring(L"" VEXO_SIGNATURE_SOURCE_FIXTURE_DIR L"\\") + name;
 }
 
 SignatureCheck Check(const std::wstring& package, const std::wstring& signature, const Key& key = kTestKey) {
-  return vexo::app::VerifyPackageSignature(CWString(package.c_str()), CWString(signature.c_str()), key);
+  const vexo::app::PackageLock lock{CWString(package.c_str())};
+  return vexo::app::VerifyPackageSignature(lock, CWString(signature.c_str()), key);
+}
+
+// The statement's lines before its signature line, and the DER signature its signature line holds.
+std::string SignedLines(const std::string& statement) { return statement.substr(0, statement.find("signature ")); }
+std::string DerOf(const std::string& statement) {
+  const std::size_t at = statement.find("signature ") + 10;
+  std::string der;
+  for (std::size_t i = at; i + 1 < statement.size() && statement[i] != '\n'; i += 2) {
+    der += static_cast<char>(std::stoi(statement.substr(i, 2), nullptr, 16));
+  }
+  return der;
+}
+// A statement file: `lines` and a signature line for `der`.
+std::string WithSignature(const std::string& lines, const std::string& der) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : der) {
+    hex += kHex[c >> 4];
+    hex += kHex[c & 15];
+  }
+  return lines + "signature " + hex + "\n";
 }
 
 TEST(PackageSignature, SignaturesOfTheSigningToolVerify) {
@@ -132,21 +156,81 @@ TEST_F(SignatureFiles, NoSignatureFileIsMissingEvenWithoutAPackage) {
             SignatureCheck::kMissing);
 }
 
-TEST_F(SignatureFiles, AHashTakenDuringTheDownloadStandsForThePackage) {
-  const std::string package = ReadWholeFile(Built(L"package.bin"));
-  vexo::app::PackageHash hash;
-  vexo::app::HashedPackage hashed;
-  // Pieces that do not fill the hash's 64-byte blocks, as a download's pieces may be.
-  ASSERT_TRUE(hash.Add(package.data(), 1000) && hash.Add(package.data() + 1000, 3) &&
-              hash.Add(package.data() + 1003, package.size() - 1003));
-  ASSERT_TRUE(hash.Finish(hashed));
-  EXPECT_FALSE(hash.Add(package.data(), 1)) << "a finished hash takes no more bytes";
-  // The file is not read again: a hash of the signed bytes verifies even where no file is.
-  const CWString nowhere((scratch_.path() + L"installpack.zip").c_str());
-  const CWString signature(Built(L"package.bin.sig").c_str());
-  EXPECT_EQ(vexo::app::VerifyPackageSignature(nowhere, signature, kTestKey, &hashed), SignatureCheck::kValid);
-  hashed.sha256[31] ^= 0x01;
-  EXPECT_EQ(vexo::app::VerifyPackageSignature(nowhere, signature, kTestKey, &hashed), SignatureCheck::kMismatch);
+// The statement names the product and the version it was signed for; changing either, or the hash it
+// gives, breaks its signature.
+TEST_F(SignatureFiles, TheStatementSaysWhatWasSignedAndCannotBeChanged) {
+  const std::string good = ReadWholeFile(Built(L"package.bin.sig"));
+  const vexo::app::PackageLock lock{CWString(Built(L"package.bin").c_str())};
+  vexo::app::PackageStatement statement;
+  ASSERT_EQ(vexo::app::VerifyPackageSignature(lock, CWString(Built(L"package.bin.sig").c_str()), kTestKey, &statement),
+            SignatureCheck::kValid);
+  EXPECT_EQ(statement.product, "VexoProxy");
+  EXPECT_EQ(statement.version, "4.0.1");
+  const std::string der = DerOf(good);
+  const std::string lines = SignedLines(good);
+  const std::size_t hash_at = lines.find("sha256 ") + 7;
+  std::string other_hash = lines;
+  other_hash[hash_at] = other_hash[hash_at] == '0' ? '1' : '0';
+  const struct {
+    const char* change;
+    std::string lines;
+  } cases[] = {
+      {"a newer version", "vexo-package-statement 1\nproduct VexoProxy\nversion 9.0\n" + lines.substr(lines.find("sha256"))},
+      {"another product", "vexo-package-statement 1\nproduct Other\nversion 4.0.1\n" + lines.substr(lines.find("sha256"))},
+      {"another hash", other_hash},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Check(Built(L"package.bin"), Write(L"installpack.zip.sig", WithSignature(c.lines, der))),
+              SignatureCheck::kMismatch)
+        << c.change;
+  }
+}
+
+// A signature of the older form, the bare DER signature of the package's bytes, says no product and no
+// version: it is refused, though it was made with the right key over the right bytes.
+TEST(PackageSignature, ABareSignatureWithoutAStatementIsRefused) {
+  EXPECT_EQ(Check(Built(L"package.bin"), Built(L"package.bin.der-sig")), SignatureCheck::kMalformed);
+}
+
+// The lock the package is hashed through: while it holds the file, no one can write, delete or replace
+// it, and readers that share it for reading (7-Zip, libzip) still open it.
+TEST_F(SignatureFiles, TheHeldPackageCannotBeChangedButCanBeRead) {
+  const std::wstring package = Write(L"installpack.zip", ReadWholeFile(Built(L"package.bin")));
+  const std::wstring other = Write(L"other.zip", "another archive");
+  vexo::app::PackageLock lock{CWString(package.c_str())};
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(lock.Size(), static_cast<std::int64_t>(ReadWholeFile(Built(L"package.bin")).size()));
+
+  vexo::win::ScopedHandle writer(::CreateFileW(package.c_str(), GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  EXPECT_FALSE(writer);
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(::DeleteFileW(package.c_str()));
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(::MoveFileExW(other.c_str(), package.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(::MoveFileExW(package.c_str(), (package + L".moved").c_str(), 0));
+  vexo::win::ScopedHandle reader(::CreateFileW(package.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  EXPECT_TRUE(reader) << "7-Zip opens the package like this";
+  // A lock is read from the start each time it hashes.
+  EXPECT_EQ(vexo::app::VerifyPackageSignature(lock, CWString(Built(L"package.bin.sig").c_str()), kTestKey),
+            SignatureCheck::kValid);
+  EXPECT_EQ(vexo::app::VerifyPackageSignature(lock, CWString(Built(L"package.bin.sig").c_str()), kTestKey),
+            SignatureCheck::kValid);
+  EXPECT_TRUE(ReadWholeFile(package) == ReadWholeFile(Built(L"package.bin")));
+}
+
+// A file that another handle may still write cannot be held: its bytes could change after the check.
+TEST_F(SignatureFiles, AFileOpenForWritingCannotBeHeld) {
+  const std::wstring package = Write(L"installpack.zip", "bytes still being written");
+  vexo::win::ScopedHandle writer(::CreateFileW(package.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(writer);
+  const vexo::app::PackageLock lock{CWString(package.c_str())};
+  EXPECT_FALSE(lock);
+  EXPECT_EQ(lock.error(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(lock.Size(), -1);
 }
 
 TEST_F(SignatureFiles, AGoodSignatureWithoutItsPackageIsAnError) {
@@ -162,8 +246,9 @@ std::string Integer(const std::string& value) { return Tlv(0x02, value); }
 std::string Sequence(const std::string& content) { return Tlv(0x30, content); }
 
 TEST_F(SignatureFiles, OnlyOneStrictDerSignatureIsWellFormed) {
-  const std::string good = ReadWholeFile(Built(L"package.bin.sig"));
-  const std::string kept = ReadWholeFile(Kept(L"short-integer.txt.sig"));
+  const std::string good = DerOf(ReadWholeFile(Built(L"package.bin.sig")));
+  const std::string lines = SignedLines(ReadWholeFile(Built(L"package.bin.sig")));
+  const std::string kept = DerOf(ReadWholeFile(Kept(L"short-integer.txt.sig")));
   ASSERT_EQ(kept.size(), 70u);
   ASSERT_EQ(kept.substr(0, 4), std::string("\x30\x44\x02\x1f", 4)) << "r has 31 bytes";
   const std::string kept_r = kept.substr(4, 31);
@@ -178,7 +263,7 @@ TEST_F(SignatureFiles, OnlyOneStrictDerSignatureIsWellFormed) {
     std::string bytes;
     SignatureCheck check;
   } cases[] = {
-      {"empty file", "", SignatureCheck::kMalformed},
+      {"no signature bytes", "", SignatureCheck::kMalformed},
       {"the good signature less its last byte", good.substr(0, good.size() - 1), SignatureCheck::kMalformed},
       {"the good signature and one more byte", good + '\0', SignatureCheck::kMalformed},
       {"the good signature and more than any signature holds", good + std::string(100, 'x'),
@@ -202,7 +287,8 @@ TEST_F(SignatureFiles, OnlyOneStrictDerSignatureIsWellFormed) {
        SignatureCheck::kMismatch},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Check(Built(L"package.bin"), Write(L"installpack.zip.sig", c.bytes)), c.check) << c.form;
+    EXPECT_EQ(Check(Built(L"package.bin"), Write(L"installpack.zip.sig", WithSignature(lines, c.bytes))), c.check)
+        << c.form;
   }
 }
 
