@@ -36,14 +36,21 @@ std::wstring Url(const std::string& listener, const std::wstring& path) {
   return found == ports.end() ? std::wstring() : L"https://localhost:" + std::to_wstring(found->second) + path;
 }
 
+// The loopback address at `port` (0: any free port).
+sockaddr_in LoopbackAddress(long port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<u_short>(port));
+  return address;
+}
+
 // A loopback port with no listener: bound, then closed again.
 long UnusedPort() {
   WSADATA data;
   ::WSAStartup(MAKEWORD(2, 2), &data);
   SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in address = LoopbackAddress(0);
   ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
   int length = sizeof(address);
   ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
@@ -62,11 +69,8 @@ bool Accepts(long port) {
   WSADATA data;
   ::WSAStartup(MAKEWORD(2, 2), &data);
   SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<u_short>(port));
-  const bool accepted = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  const sockaddr_in address = LoopbackAddress(port);
+  const bool accepted = ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
   ::closesocket(s);
   ::WSACleanup();
   return accepted;
