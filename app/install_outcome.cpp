@@ -30,7 +30,7 @@ constexpr FailureText kFailureTexts[] = {
     {InstallFailure::kSignatureInvalid, L"signature-invalid",
      L"安装包的数字签名无效：文件可能已被篡改或损坏，已停止安装。", true},
     {InstallFailure::kOlderPackage, L"older-package",
-     L"安装包的版本 %s 低于已安装或最低要求的版本 %s，为防止降级已停止安装。", true},
+     L"安装包版本 %s 低于已安装或要求的版本 %s，已停止安装。", true},
     {InstallFailure::kDamagedPackage, L"damaged-package", L"安装包已损坏，请重试。", true},
     {InstallFailure::kUnsafePackage, L"unsafe-package", L"安装包含有不安全的文件路径，已停止安装。", true},
     {InstallFailure::kUnpackFailed, L"unpack-failed",

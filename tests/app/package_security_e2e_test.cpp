@@ -172,7 +172,7 @@ TEST_F(PackageSecurity, AnOlderPackageIsRefusedOverANewerInstallation) {
       EXPECT_NE(ReadWholeFile(folder_ + L"VexoClient.exe"), "the installed client");
     } else {
       EXPECT_EQ(outcome, "older-package") << installer.Log();
-      EXPECT_NE(ShownMessage(installer).find(Utf8(L"低于已安装或最低要求的版本")), std::string::npos)
+      EXPECT_NE(ShownMessage(installer).find(Utf8(L"低于已安装或要求的版本")), std::string::npos)
           << installer.Log();
       for (const wchar_t* path : vexo::test::kUninstallPaths) {
         EXPECT_EQ(vexo::test::KeyExists(path), *c.installed != L'\0');

@@ -81,7 +81,7 @@ TEST(FailureWords, EveryFailureHasItsOwnSentenceAndTheStatusIsShown) {
   outcome.package_version = CWString(L"4.0.1");
   outcome.newer_version = CWString(L"4.10");
   EXPECT_EQ(std::wstring(vexo::app::DescribeOutcome(outcome).GetText()),
-            L"安装包的版本 4.0.1 低于已安装或最低要求的版本 4.10，为防止降级已停止安装。");
+            L"安装包版本 4.0.1 低于已安装或要求的版本 4.10，已停止安装。");
 }
 
 }  // namespace
